@@ -1,0 +1,159 @@
+// engine/vqMtrx.h
+// The vq calculator engine: the term value and every reader, writer and operation on it.
+#ifndef VQ_ENGINE_VQMTRX_H
+#define VQ_ENGINE_VQMTRX_H
+
+#include <complex>
+#include <istream>
+#include <list>
+#include <string>
+#include <valarray>
+
+#include "engine/inverseCache.h"
+#include "engine/matrixView.h"
+#include "linalg/matrix.h"
+#include "utility/qcommon.h"
+#include "utility/qreg.h"
+
+typedef std::complex<double> TyCplx;
+
+// ---- Term value ----------------------------------------------------------------------------
+class ClTerm final {
+public:
+    std::valarray<double> m_vlrDb;
+    std::valarray<TyCplx> m_vlrCplxDb;
+    TcVqMtrx<double>* m_pTcVqMtrxDb;
+    TcVqMtrx<TyCplx>* m_pTcVqMtrxCplxDb;
+    int m_inStart;
+    int m_inSize;  // 0: no slice selected
+    int m_inStride;
+    bool m_blCmplx;
+    std::string m_strVarName;
+    TcInvsMtrx<double>* m_pTcInvsMtrxDb;
+    TcInvsMtrx<TyCplx>* m_pTcInvsMtrxCplxDb;
+    std::list<std::string> m_lstStrElement;
+    size_t m_sztElementWidth;
+
+    explicit ClTerm(std::string strNameAg);
+    ~ClTerm();
+    ClTerm(const ClTerm&) = delete;
+    ClTerm& operator=(const ClTerm& crClTermAg);
+
+    // Virtual slots in this order: reader, file element text, console element text, writer.
+    virtual void ConvertFileToValue(const std::string& crStrFileNameAg);
+    virtual std::string formatFileElement(int inIndexAg) const;
+    virtual void formatDisplayElement(int inIndexAg);
+    virtual void printTerm(bool blToConsole);
+
+    void clear();
+    void makeMatrix(bool blCmplxAg, size_t sztColAg, size_t sztRowAg);
+    void CalculateFourOperations(const std::string& op, ClTerm& rClTermArgmentAg);
+    void readInvs(std::istream& rIstreamAg);
+    void readCplxInvs(std::istream& rIstreamAg);
+};
+
+void ConvertToComplex(ClTerm& rClTermAg);
+void MatchComplexKind(ClTerm& rClLeftAg, ClTerm& rClRightAg);
+
+// ---- Inverse computation -------------------------------------------------------------------
+void makeInvs(ClTerm& rClTermAg);
+void makeCplxInvs(ClTerm& rClTermAg);
+
+// ---- Expression evaluator ------------------------------------------------------------------
+extern const std::string strOperatorStt;
+extern const std::string strOpenBracketStt;
+extern const std::string strCloseBracketStt;
+extern const char* const operatorPrecedenceTable[][2];
+
+struct StPairOld {
+    char m_chOpen;
+    char m_chClose;
+    int m_inDepth;
+    int m_inBackslashRun;
+    StPairOld(char chOpenAg, char chCloseAg);
+    bool operator()(char chAg);
+};
+
+void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermResultAg);
+void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
+                     std::string& rStrResidualAg, std::string& rStrNextOperatorAg);
+void detectOperator(std::string& rStrResidualAg, std::string& rStrOperatorAg);
+bool isHigherOperator(const std::string& crStrCurrentAg, const std::string& crStrNextAg);
+void trimBlank(std::string& rStrAg);
+size_t findPairedBracket(const std::string& crStrAg, size_t sztStartAg, size_t sztEndAg,
+                         StPairOld& rStPairAg);
+qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg);
+size_t nextCharIndex(const std::string& crStrAg, size_t sztIndexAg);
+
+// ---- Numeric literals ----------------------------------------------------------------------
+extern qo::ClRegularString qrgBinaryNumericTermStt;
+extern qo::ClRegularString qrgHexNumericTermStt;
+extern qo::ClRegularString qrgExponentNumericTermStt;
+extern qo::ClRegularString qrgDecimalNumericTermStt;
+extern const std::string strDigitStt;
+extern const std::string strSignDotStt;
+extern const std::string strTermDelimiterStt;
+extern const std::string strTermOpenerStt;
+extern const std::string strGreekLetterStt;
+
+bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+bool detectImaginaryUnit(std::string& rStrResidualAg);
+int convertBinaryString(const std::string& crStrAg);
+double convertFloatString(const std::string& crStrAg);
+
+// ---- Settings and option statements (tinyPivot lives with the linear algebra) --------------
+extern int printDigits;
+extern bool consoleOutput;
+extern bool outputHeld;
+extern double zeroSuppressValue;
+extern double zeroSuppressSize;
+
+bool isConsoleEcho();
+bool applyOptionStatement(const std::string& crStrStatementAg);
+
+// ---- Top-level items and vector literals ---------------------------------------------------
+std::string loopCommand(std::string& rStrRestAg);
+void getVaectorVal(const std::string& crStrAg, ClTerm& rClTermAg);
+
+// ---- Value-file reader ---------------------------------------------------------------------
+void getStrFromGtToLt(std::string& rStrWordAt, std::istream& rIstreamAg);
+void removeTrailingCr(std::string& rStrAg);
+
+// ---- Index expressions ---------------------------------------------------------------------
+void processSquareBracket(const std::string& strSquareBrAg, const std::string& crStrNameAg,
+                          ClTerm& rClTermAg);
+void setLeftIndex(ClTerm& rClTermLeftAg, const std::string& crStrIndexAg);
+void assignResult(ClTerm& rClTermLeftAg, ClTerm& rClTermResultAg);
+
+// ---- Bracket terms and bra-ket products ----------------------------------------------------
+void detectBracketTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+void calculateInnerProduct(std::string strTextAg, ClTerm& rClTermAg);
+void cutAtBar(std::string& rStrRestAg, std::string& rStrPartAg);
+
+// ---- Temporary-variable scopes -------------------------------------------------------------
+class ClTmpVar {
+public:
+    std::list<ClTerm*> m_lstpClTerm;  // most recent declaration first
+    static std::list<ClTmpVar*> m_lstpClTmpVarStt;  // front: the innermost open scope
+
+    ClTmpVar();
+    virtual ~ClTmpVar();
+    ClTmpVar(const ClTmpVar&) = delete;
+    ClTmpVar& operator=(const ClTmpVar&) = delete;
+
+    static bool RegstStt(const std::string& crStrNameAg);
+    static ClTerm* FindStt(const std::string& crStrNameAg,
+                           std::list<ClTmpVar*>::iterator itrFromAg);
+    static void CheckNestingStt();
+};
+bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
+
+// ---- Variable references -------------------------------------------------------------------
+void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+
+// ---- Terms whose readers come with later work ----------------------------------------------
+void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
+void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);
+
+#endif
