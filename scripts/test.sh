@@ -11,3 +11,7 @@ echo "== tests, normal build =="
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 echo "== tests, sanitizer build =="
 ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+if [ -x "$here/scripts/fuzz.sh" ]; then
+  echo "== fuzzing, bounded =="
+  "$here/scripts/fuzz.sh"
+fi
