@@ -3,10 +3,287 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#define VQ_NOT_YET(what) qAssert(false, what " is not available yet.")
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
-void ClTerm::ConvertFileToValue(const std::string&) { VQ_NOT_YET("ConvertFileToValue"); }
-void getStrFromGtToLt(std::string&, std::istream&) { VQ_NOT_YET("getStrFromGtToLt"); }
-void removeTrailingCr(std::string&) { VQ_NOT_YET("removeTrailingCr"); }
-void ClTerm::readInvs(std::istream&) { VQ_NOT_YET("readInvs"); }
-void ClTerm::readCplxInvs(std::istream&) { VQ_NOT_YET("readCplxInvs"); }
+namespace {
+
+// Counts above this are refused: no value file of the engine comes near it, and the arrays
+// of a larger count could not be allocated on the machines it runs on.
+const double cDbMaxElementCountGlb = 1e8;
+
+enum class EnmHeader { realMatrix, realVector, complexMatrix, complexVector };
+
+// "BaseDouble" lies inside "BaseDoubleMatrix" and "BaseDoubleInverted": the longer keyword
+// is searched first.
+bool findHeaderKind(const std::string& crStrLineAg, EnmHeader& rEnmAg, std::string& rStrArgAg) {
+    struct StKeyword {
+        const char* pchText;
+        EnmHeader enmKind;
+    };
+    static const StKeyword cAStKeywordStt[] = {
+        {"BaseDoubleMatrix", EnmHeader::realMatrix},
+        {"BaseVarDoubleMatrix", EnmHeader::realMatrix},
+        {"BaseDouble", EnmHeader::realVector},
+        {"BaseVarDouble", EnmHeader::realVector},
+        {"BaseComplexDoubleMatrix", EnmHeader::complexMatrix},
+        {"BaseComplexDouble", EnmHeader::complexVector},
+    };
+    for (const StKeyword& crStAt : cAStKeywordStt) {
+        const size_t sztAt = crStrLineAg.find(crStAt.pchText);
+        if (sztAt == std::string::npos) continue;
+        rEnmAg = crStAt.enmKind;
+        rStrArgAg = crStrLineAg.substr(sztAt + std::char_traits<char>::length(crStAt.pchText));
+        trimBlank(rStrArgAg);
+        return true;
+    }
+    return false;
+}
+
+// A count is one real element of at least 1; its integer part is taken. dbLimitAg bounds
+// the integer part so that the element arrays stay allocatable.
+bool evaluateCount(const std::string& crStrTextAg, ClTerm& rClScratchAg, double dbLimitAg,
+                   size_t& rSztCountAg) {
+    rClScratchAg.clear();
+    calculateExpression(crStrTextAg, rClScratchAg);
+    if (rClScratchAg.m_blCmplx || rClScratchAg.m_vlrDb.size() != 1) return false;
+    const double dbAt = rClScratchAg.m_vlrDb[0];
+    if (!(dbAt >= 1) || !(std::trunc(dbAt) <= dbLimitAg)) return false;
+    rSztCountAg = static_cast<size_t>(dbAt);
+    return true;
+}
+
+size_t elementCount(const ClTerm& crClTermAg) {
+    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
+}
+
+// A data line written "<< ... >>" is a sequence expression; the reader got it without the
+// outer brackets and puts them back.
+std::string rewrapSequenceRow(const std::string& crStrInnerAg) {
+    qAssert(crStrInnerAg.back() == '>',
+            "At ConvertFileToValue(...), vector elemet expression is unexpected format:" +
+                crStrInnerAg);
+    return "<" + crStrInnerAg + ">";
+}
+
+}  // namespace
+
+void removeTrailingCr(std::string& rStrAg) {
+    if (!rStrAg.empty() && rStrAg.back() == '\r') rStrAg.pop_back();
+}
+
+void getStrFromGtToLt(std::string& rStrWordAt, std::istream& rIstreamAg) {
+    rStrWordAt.clear();
+    std::string strLineAt;
+    while (std::getline(rIstreamAg, strLineAt)) {
+        removeTrailingCr(strLineAt);
+        const size_t sztHashAt = strLineAt.find('#');
+        if (sztHashAt != std::string::npos) strLineAt.erase(sztHashAt);
+        trimBlank(strLineAt);
+        if (strLineAt.empty()) continue;
+        rStrWordAt.swap(strLineAt);
+        if (rStrWordAt[0] == '%') return;
+        qAssert(rStrWordAt[0] == '<', "getStrFromGtToLt(.) abonomal line " + rStrWordAt);
+        qAssert(rStrWordAt.back() == '>',
+                "getStrFromGtToLt(.) detect not '>' last character.");
+        rStrWordAt.pop_back();
+        rStrWordAt.erase(0, 1);
+        return;
+    }
+    rStrWordAt.clear();
+}
+
+void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
+    std::ifstream clInAt(crStrFileNameAg);
+    qAssert(clInAt.is_open(),
+            "We can't find file:" + crStrFileNameAg + " at ConvertFileToValue(.).");
+    std::string strLineAt;
+    getStrFromGtToLt(strLineAt, clInAt);
+    trimBlank(strLineAt);
+    if (strLineAt.empty() || strLineAt[0] != '%') return;
+
+    EnmHeader enmKindAt = EnmHeader::realVector;
+    std::string strArgAt;
+    qAssert(findHeaderKind(strLineAt, enmKindAt, strArgAt),
+            "We now dont implement User ConvertFile interface now.");
+    ClTerm clScratchAt("");
+    size_t sztRowsAt = 0;
+    size_t sztRowLengthAt = 0;
+    if (enmKindAt == EnmHeader::realMatrix || enmKindAt == EnmHeader::complexMatrix) {
+        std::string strRowsAt = loopCommand(strArgAt);
+        trimBlank(strRowsAt);
+        qAssert(!strRowsAt.empty(), "Matrix File has no column argment");
+        std::string strRowLengthAt = loopCommand(strArgAt);
+        trimBlank(strRowLengthAt);
+        qAssert(!strRowLengthAt.empty(), "Matrix File has no row argment");
+        qAssert(evaluateCount(strRowsAt, clScratchAt, cDbMaxElementCountGlb, sztRowsAt),
+                "At ConvertFileToValue(...), colummn variable value of matrix file is not scalar:" +
+                    strRowsAt);
+        const double dbRowLimitAt =
+            std::floor(cDbMaxElementCountGlb / static_cast<double>(sztRowsAt));
+        qAssert(evaluateCount(strRowLengthAt, clScratchAt, dbRowLimitAt, sztRowLengthAt),
+                "At ConvertFileToValue(...), row variable value of matrix file is not scalar:" +
+                    strRowLengthAt);
+    }
+
+    switch (enmKindAt) {
+    case EnmHeader::realMatrix: {
+        m_blCmplx = false;
+        makeMatrix(false, sztRowsAt, sztRowLengthAt);
+        for (size_t i = 0; i < sztRowsAt; ++i) {
+            ClTerm clRowAt("");
+            std::string strRowAt;
+            getStrFromGtToLt(strRowAt, clInAt);
+            if (!strRowAt.empty() && strRowAt[0] == '<') {
+                strRowAt = rewrapSequenceRow(strRowAt);
+                calculateExpression(strRowAt, clRowAt);
+            } else {
+                getVaectorVal(strRowAt, clRowAt);
+            }
+            if (!m_blCmplx && clRowAt.m_blCmplx) ConvertToComplex(*this);
+            if (m_blCmplx) ConvertToComplex(clRowAt);
+            qAssert(elementCount(clRowAt) == sztRowLengthAt,
+                    "matrix " + m_strVarName + " row " + strRowAt + " is not defined size.");
+            const std::slice clSliceAt(i * sztRowLengthAt, sztRowLengthAt, 1);
+            if (m_blCmplx) {
+                m_vlrCplxDb[clSliceAt] = clRowAt.m_vlrCplxDb;
+            } else {
+                m_vlrDb[clSliceAt] = clRowAt.m_vlrDb;
+            }
+        }
+        if (sztRowsAt != sztRowLengthAt) return;
+        // Rows that turned the value complex removed its real view: the section then
+        // describes a complex matrix and is read as the complex one.
+        if (m_blCmplx) {
+            readCplxInvs(clInAt);
+        } else {
+            readInvs(clInAt);
+        }
+        return;
+    }
+    case EnmHeader::realVector: {
+        m_blCmplx = false;
+        size_t sztCountAt = 0;
+        qAssert(evaluateCount(strArgAt, clScratchAt, cDbMaxElementCountGlb, sztCountAt),
+                "At ConvertFileToValue(...), vector size variable value of vector file is not "
+                "scalar:" +
+                    strArgAt);
+        std::string strDataAt;
+        getStrFromGtToLt(strDataAt, clInAt);
+        if (!strDataAt.empty() && strDataAt[0] == '<') {
+            calculateExpression(rewrapSequenceRow(strDataAt), *this);
+        } else {
+            getVaectorVal(strDataAt, *this);
+        }
+        qAssert(elementCount(*this) == sztCountAt,
+                m_strVarName + " double vector size is not consistent.");
+        return;
+    }
+    case EnmHeader::complexMatrix: {
+        m_blCmplx = false;
+        makeMatrix(true, sztRowsAt, sztRowLengthAt);
+        for (size_t i = 0; i < sztRowsAt; ++i) {
+            ClTerm clRowAt("");
+            std::string strRowAt;
+            getStrFromGtToLt(strRowAt, clInAt);
+            getVaectorVal(strRowAt, clRowAt);
+            ConvertToComplex(clRowAt);
+            qAssert(clRowAt.m_vlrCplxDb.size() == sztRowLengthAt,
+                    "matrix " + m_strVarName + " row " + strRowAt + " is not defined size.");
+            m_vlrCplxDb[std::slice(i * sztRowLengthAt, sztRowLengthAt, 1)] = clRowAt.m_vlrCplxDb;
+        }
+        m_blCmplx = true;
+        if (sztRowsAt == sztRowLengthAt) readCplxInvs(clInAt);
+        return;
+    }
+    case EnmHeader::complexVector: {
+        size_t sztCountAt = 0;
+        qAssert(evaluateCount(strArgAt, clScratchAt, cDbMaxElementCountGlb, sztCountAt),
+                "At ConvertFileToValue(...), vector size variable value of vector file is not "
+                "scalar:" +
+                    strArgAt);
+        std::string strDataAt;
+        getStrFromGtToLt(strDataAt, clInAt);
+        m_blCmplx = true;
+        getVaectorVal(strDataAt, *this);
+        qAssert(m_vlrCplxDb.size() == sztCountAt,
+                m_strVarName + " double vector size is not consistent.");
+        return;
+    }
+    }
+}
+
+void ClTerm::readInvs(std::istream& rIstreamAg) {
+    std::string strLineAt;
+    getStrFromGtToLt(strLineAt, rIstreamAg);
+    if (strLineAt.empty()) return;
+    qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    const size_t sztOrderAt = m_pTcVqMtrxDb->m_sztRow;
+    delete m_pTcInvsMtrxDb;
+    m_pTcInvsMtrxDb = nullptr;
+    m_pTcInvsMtrxDb = new TcInvsMtrx<double>(sztOrderAt);
+
+    std::istringstream clWordsAt(strLineAt);
+    std::string strMarkAt, strKeywordAt, strDeterminantAt;
+    clWordsAt >> strMarkAt >> strKeywordAt >> strDeterminantAt;
+    if (strKeywordAt != "BaseDoubleInverted") return;
+    double dbDeterminantAt = 0;
+    std::istringstream clNumberAt(strDeterminantAt);
+    if (!(clNumberAt >> dbDeterminantAt)) dbDeterminantAt = 0;
+    TcInvsMtrx<double>& rClCacheAt = *m_pTcInvsMtrxDb;
+    rClCacheAt.m_tDeterminant = dbDeterminantAt;
+    rClCacheAt.m_vlrT = 0.0;
+    rClCacheAt.m_inState = 1;
+    if (dbDeterminantAt != 0) {
+        for (size_t i = 0; i < sztOrderAt; ++i) {
+            ClTerm clRowAt("");
+            std::string strRowAt;
+            getStrFromGtToLt(strRowAt, rIstreamAg);
+            getVaectorVal(strRowAt, clRowAt);
+            qAssert(!clRowAt.m_blCmplx, "Real inverse matrix " + m_strVarName +
+                                            " TcCrout::m_vlrT row " + strRowAt + " must be real.");
+            qAssert(clRowAt.m_vlrDb.size() == sztOrderAt,
+                    "Real inverse matrix " + m_strVarName + " TcCrout::m_vlrT row " + strRowAt +
+                        " is not defined size.");
+            rClCacheAt.m_vlrT[std::slice(i * sztOrderAt, sztOrderAt, 1)] = clRowAt.m_vlrDb;
+        }
+    }
+    // With determinant 0 no rows stand in the file, and the all-zero inverse counts as present.
+    rClCacheAt.m_inState = 3;
+}
+
+void ClTerm::readCplxInvs(std::istream& rIstreamAg) {
+    std::string strLineAt;
+    getStrFromGtToLt(strLineAt, rIstreamAg);
+    if (strLineAt.empty()) return;
+    qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    const size_t sztOrderAt = m_pTcVqMtrxCplxDb->m_sztRow;
+    delete m_pTcInvsMtrxCplxDb;
+    m_pTcInvsMtrxCplxDb = nullptr;
+    m_pTcInvsMtrxCplxDb = new TcInvsMtrx<TyCplx>(sztOrderAt);
+
+    std::istringstream clWordsAt(strLineAt);
+    std::string strMarkAt, strKeywordAt, strDeterminantAt;
+    clWordsAt >> strMarkAt >> strKeywordAt >> strDeterminantAt;
+    if (strKeywordAt != "BaseComplexDoubleInverted") return;
+    TyCplx cplxDeterminantAt(0, 0);
+    std::istringstream clNumberAt(strDeterminantAt);
+    clNumberAt >> cplxDeterminantAt;
+    TcInvsMtrx<TyCplx>& rClCacheAt = *m_pTcInvsMtrxCplxDb;
+    rClCacheAt.m_tDeterminant = cplxDeterminantAt;
+    rClCacheAt.m_vlrT = TyCplx(0, 0);
+    rClCacheAt.m_inState = 1;
+    for (size_t i = 0; i < sztOrderAt; ++i) {
+        ClTerm clRowAt("");
+        std::string strRowAt;
+        getStrFromGtToLt(strRowAt, rIstreamAg);
+        getVaectorVal(strRowAt, clRowAt);
+        ConvertToComplex(clRowAt);
+        qAssert(clRowAt.m_vlrCplxDb.size() == sztOrderAt,
+                "complex matrix " + m_strVarName + " TcCrout row " + strRowAt +
+                    " is not defined size.");
+        rClCacheAt.m_vlrT[std::slice(i * sztOrderAt, sztOrderAt, 1)] = clRowAt.m_vlrCplxDb;
+    }
+    rClCacheAt.m_inState = 3;
+}
