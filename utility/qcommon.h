@@ -37,7 +37,13 @@ namespace qo {
 // A read-only position in a std::string; the null (value-initialised) position means none.
 typedef std::string::const_iterator qsci;
 
+// A std::string always holds a NUL after its last byte, so a lead byte in the last position
+// reads that NUL as its second byte: its code is the lead byte times 256.
 int ReadDbcsChar(qsci qsciAg);
+// The same, for callers that know the end; nothing at or after the end is read.
+int ReadDbcsChar(qsci qsciAg, qsci qsciEndAg);
+bool IsDbcsLeadByte(char chAg);
+// Never returns a position beyond the end, also from a lead byte in the last position.
 qsci NextDbcsChar(qsci qsciAg, qsci qsciEndAg);
 int LastDbcsChar(const std::string& crStrAg);
 qsci FindDbcsChar(const std::string& crStrAg, int inCodeAg);
@@ -54,5 +60,46 @@ void SplitLines(const std::string& crStrAg, std::list<std::string>& rLstStrAg);
 std::string ToString(const std::string& crStrAg);
 std::string ToString(float flAg);
 std::string ToString(double dbAg);
+
+// Steps through a text one whole character at a time; dereferencing gives the character code.
+// It knows the end of its text, so a lead byte in the last position steps to the end.
+template <class TyIterator>
+class DbcsIterator {
+public:
+    DbcsIterator(TyIterator itAg, TyIterator itEndAg) : m_it(itAg), m_itEnd(itEndAg) {}
+    DbcsIterator& operator++() {
+        m_it += (IsDbcsLeadByte(*m_it) && m_itEnd - m_it >= 2) ? 2 : 1;
+        return *this;
+    }
+    TyIterator operator++(int) {
+        TyIterator itOldAt = m_it;
+        ++*this;
+        return itOldAt;
+    }
+    int operator*() const { return ReadDbcsChar(qsci(m_it), qsci(m_itEnd)); }
+    TyIterator base() const { return m_it; }
+    bool operator==(const DbcsIterator& crOtherAg) const { return m_it == crOtherAg.m_it; }
+    bool operator!=(const DbcsIterator& crOtherAg) const { return m_it != crOtherAg.m_it; }
+
+private:
+    TyIterator m_it;
+    TyIterator m_itEnd;
+};
+typedef DbcsIterator<std::string::iterator> TyDbcsIterator;
+typedef DbcsIterator<std::string::const_iterator> TyDbcsConstIterator;
+
+// Writes wide text through the C library's multibyte conversion of the current locale.
+class WideToNarrowIterator {
+public:
+    explicit WideToNarrowIterator(std::ostream& rOstreamAg) : m_pOstream(&rOstreamAg) {}
+    WideToNarrowIterator& operator=(wchar_t wchAg);
+    WideToNarrowIterator& operator*() { return *this; }
+    WideToNarrowIterator& operator++() { return *this; }
+    WideToNarrowIterator& operator++(int) { return *this; }
+
+private:
+    std::ostream* m_pOstream;
+};
+std::ostream& operator<<(std::ostream& rOstreamAg, std::wstring wstrAg);
 
 #endif
