@@ -77,7 +77,7 @@ void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     ClTerm* pClTemporaryAt =
         ClTmpVar::FindStt(strNameAt, ClTmpVar::m_lstpClTmpVarStt.begin());
     if (pClTemporaryAt != nullptr) {
-        rClTermAg = *pClTemporaryAt;
+        if (&rClTermAg != pClTemporaryAt) rClTermAg = *pClTemporaryAt;
         strUsedNameAt = pClTemporaryAt->m_strVarName;
     } else {
         strUsedNameAt = strNameAt + (strExtensionAt.empty() ? std::string(".val") : strExtensionAt);
