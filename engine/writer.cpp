@@ -27,29 +27,63 @@ mode_t modeForReplacement(const std::string& crStrNameAg) {
 }
 
 // The file is replaced whole: the text goes to a temporary file next to it, which is renamed
-// over the old value only once every byte is on disk, so a failed write keeps the old value.
-bool replaceFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::string strTempNameAt = crStrNameAg + ".XXXXXX";
-    const int inFdAt = ::mkstemp(&strTempNameAt[0]);
-    if (inFdAt < 0) return false;
-    bool blWrittenAt = ::fchmod(inFdAt, modeForReplacement(crStrNameAg)) == 0;
-    const char* pchAt = crStrTextAg.data();
-    size_t sztLeftAt = crStrTextAg.size();
-    while (blWrittenAt && sztLeftAt > 0) {
-        const ssize_t sszAt = ::write(inFdAt, pchAt, sztLeftAt);
-        if (sszAt < 0 && errno == EINTR) continue;
-        if (sszAt <= 0) {
-            blWrittenAt = false;
-            break;
-        }
-        pchAt += sszAt;
-        sztLeftAt -= static_cast<size_t>(sszAt);
+// over the old value only once every byte is written, so a failed write keeps the old value.
+class ClReplacementFile {
+public:
+    explicit ClReplacementFile(const std::string& crStrNameAg)
+        : m_strName(crStrNameAg), m_strTempName(crStrNameAg + ".XXXXXX") {
+        m_inFd = ::mkstemp(&m_strTempName[0]);
+        m_blGood = m_inFd >= 0 && ::fchmod(m_inFd, modeForReplacement(m_strName)) == 0;
+        m_strBuffer.reserve(cSztChunkStt + 256);
     }
-    if (::close(inFdAt) != 0) blWrittenAt = false;
-    if (blWrittenAt && std::rename(strTempNameAt.c_str(), crStrNameAg.c_str()) == 0) return true;
-    ::unlink(strTempNameAt.c_str());
-    return false;
-}
+    ~ClReplacementFile() {
+        if (m_inFd >= 0) {
+            ::close(m_inFd);
+            ::unlink(m_strTempName.c_str());
+        }
+    }
+    ClReplacementFile(const ClReplacementFile&) = delete;
+    ClReplacementFile& operator=(const ClReplacementFile&) = delete;
+
+    bool good() const { return m_blGood; }
+    std::string& buffer() { return m_strBuffer; }
+    // Hands full chunks to the file, so the text of a large value is never held whole.
+    void flushIfFull() {
+        if (m_strBuffer.size() >= cSztChunkStt) flush();
+    }
+    bool commit() {
+        flush();
+        const int inFdAt = m_inFd;
+        m_inFd = -1;
+        if (::close(inFdAt) != 0) m_blGood = false;
+        if (m_blGood && std::rename(m_strTempName.c_str(), m_strName.c_str()) == 0) return true;
+        ::unlink(m_strTempName.c_str());
+        return false;
+    }
+
+private:
+    static const size_t cSztChunkStt = 1 << 20;
+    void flush() {
+        const char* pchAt = m_strBuffer.data();
+        size_t sztLeftAt = m_blGood ? m_strBuffer.size() : 0;
+        while (sztLeftAt > 0) {
+            const ssize_t sszAt = ::write(m_inFd, pchAt, sztLeftAt);
+            if (sszAt < 0 && errno == EINTR) continue;
+            if (sszAt <= 0) {
+                m_blGood = false;
+                break;
+            }
+            pchAt += sszAt;
+            sztLeftAt -= static_cast<size_t>(sszAt);
+        }
+        m_strBuffer.clear();
+    }
+    std::string m_strName;
+    std::string m_strTempName;
+    int m_inFd;
+    bool m_blGood;
+    std::string m_strBuffer;
+};
 
 void appendCount(std::string& rStrOutAg, size_t sztAg) { rStrOutAg += std::to_string(sztAg); }
 
@@ -71,44 +105,45 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(!m_strVarName.empty(), "Internal Error at printTerm(.).");
     m_lstStrElement.clear();
     m_sztElementWidth = 0;
+    ClReplacementFile clFileAt(m_strVarName);
+    qAssert(clFileAt.good(), "\"vq\" can't open file:" + m_strVarName);
 
     const size_t sztCountAt = m_blCmplx ? m_vlrCplxDb.size() : m_vlrDb.size();
     size_t sztRowsAt = 1;
     size_t sztRowLengthAt = sztCountAt;
-    std::string strTextAt;
+    std::string& rStrTextAt = clFileAt.buffer();
     if (!m_blCmplx && m_pTcVqMtrxDb != nullptr) {
         sztRowsAt = m_pTcVqMtrxDb->m_sztColumn;
         sztRowLengthAt = m_pTcVqMtrxDb->m_sztRow;
-        strTextAt = "% BaseDoubleMatrix ";
+        rStrTextAt = "% BaseDoubleMatrix ";
     } else if (m_blCmplx && m_pTcVqMtrxCplxDb != nullptr) {
         sztRowsAt = m_pTcVqMtrxCplxDb->m_sztColumn;
         sztRowLengthAt = m_pTcVqMtrxCplxDb->m_sztRow;
-        strTextAt = "% BaseComplexDoubleMatrix ";
+        rStrTextAt = "% BaseComplexDoubleMatrix ";
     }
     assert(sztRowsAt * sztRowLengthAt == sztCountAt);
-    if (strTextAt.empty()) {
-        strTextAt = m_blCmplx ? "% BaseComplexDouble " : "% BaseDouble ";
-        appendCount(strTextAt, sztCountAt);
+    if (rStrTextAt.empty()) {
+        rStrTextAt = m_blCmplx ? "% BaseComplexDouble " : "% BaseDouble ";
+        appendCount(rStrTextAt, sztCountAt);
     } else {
-        appendCount(strTextAt, sztRowsAt);
-        strTextAt += ",  ";
-        appendCount(strTextAt, sztRowLengthAt);
+        appendCount(rStrTextAt, sztRowsAt);
+        rStrTextAt += ",  ";
+        appendCount(rStrTextAt, sztRowLengthAt);
     }
-    strTextAt += '\n';
+    rStrTextAt += '\n';
 
-    // Most elements take about two dozen characters.
-    strTextAt.reserve(strTextAt.size() + sztCountAt * 26 + sztRowsAt * 5);
     for (size_t i = 0; i < sztRowsAt; ++i) {
-        strTextAt += "< ";
+        rStrTextAt += "< ";
         for (size_t j = 0; j < sztRowLengthAt; ++j) {
             const int inIndexAt = static_cast<int>(i * sztRowLengthAt + j);
             formatDisplayElement(inIndexAt);
-            strTextAt += formatFileElement(inIndexAt);
-            if (j + 1 < sztRowLengthAt) strTextAt += ", ";
+            rStrTextAt += formatFileElement(inIndexAt);
+            if (j + 1 < sztRowLengthAt) rStrTextAt += ", ";
+            clFileAt.flushIfFull();
         }
-        strTextAt += " >\n";
+        rStrTextAt += " >\n";
     }
-    qAssert(replaceFile(m_strVarName, strTextAt), "\"vq\" can't open file:" + m_strVarName);
+    qAssert(clFileAt.commit(), "\"vq\" can't open file:" + m_strVarName);
 
     if (!isConsoleEcho() || !blToConsole) return;
     std::string strEchoAt;
