@@ -3,16 +3,345 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#define VQ_NOT_YET(what) qAssert(false, what " is not available yet.")
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 
-void calculateExpression(const std::string&, ClTerm&) { VQ_NOT_YET("calculateExpression"); }
-void detectFirstTerm(std::string&, ClTerm&) { VQ_NOT_YET("detectFirstTerm"); }
-void detectRightTerm(const std::string&, ClTerm&, std::string&, std::string&) { VQ_NOT_YET("detectRightTerm"); }
-void detectOperator(std::string&, std::string&) { VQ_NOT_YET("detectOperator"); }
-bool isHigherOperator(const std::string&, const std::string&) { VQ_NOT_YET("isHigherOperator"); return false; }
-void trimBlank(std::string&) { VQ_NOT_YET("trimBlank"); }
-StPairOld::StPairOld(char chOpenAg, char chCloseAg) : m_chOpen(chOpenAg), m_chClose(chCloseAg), m_inDepth(0), m_inBackslashRun(0) {}
-bool StPairOld::operator()(char) { VQ_NOT_YET("StPairOld"); return false; }
-size_t findPairedBracket(const std::string&, size_t, size_t, StPairOld&) { VQ_NOT_YET("findPairedBracket"); return 0; }
-qsci findPairedPosition(qsci, qsci qsciEndAg, StPairOld&) { VQ_NOT_YET("findPairedPosition"); return qsciEndAg; }
-size_t nextCharIndex(const std::string&, size_t) { VQ_NOT_YET("nextCharIndex"); return 0; }
+const std::string strOperatorStt = "+-*/^%$";
+const std::string strOpenBracketStt = "{[(<";
+const std::string strCloseBracketStt = "}])>";
+
+// Pairs {lower, higher}; the repeated (+,$) and (-,$) are harmless to the search.
+const char* const operatorPrecedenceTable[][2] = {
+    {"+", "*"}, {"+", "/"}, {"+", "$"}, {"-", "*"}, {"-", "/"}, {"-", "$"},
+    {"+", "$"}, {"-", "$"}, {"*", "$"}, {"/", "$"}, {"+", "^"}, {"-", "^"},
+    {"*", "^"}, {"/", "^"}, {"$", "^"}, {nullptr, nullptr}};
+
+namespace {
+
+// Every nested evaluation passes through calculateExpression; the limit ends a hostile text
+// with a diagnostic long before the stack runs out.
+const int cInMaxNestingGlb = 200;
+int inNestingDepthGlb = 0;
+
+// detectRightTerm rises at most once per precedence level; the guard only catches a broken table.
+const int cInMaxRiseGlb = 64;
+int inRiseDepthGlb = 0;
+
+struct StDepthGuard {
+    int& m_rInDepth;
+    explicit StDepthGuard(int& rInDepthAg) : m_rInDepth(rInDepthAg) { ++m_rInDepth; }
+    ~StDepthGuard() { --m_rInDepth; }
+    StDepthGuard(const StDepthGuard&) = delete;
+    StDepthGuard& operator=(const StDepthGuard&) = delete;
+};
+
+bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
+
+bool isLeadByte(unsigned char uchAg) {
+    return (uchAg >= 0x81 && uchAg <= 0x9F) || (uchAg >= 0xE0 && uchAg <= 0xEF);
+}
+
+bool isDigitChar(char chAg) { return chAg >= '0' && chAg <= '9'; }
+
+// The characters a fast-path text may hold: " +-01234565789.ei".
+bool isFastPathChar(char chAg) {
+    return isDigitChar(chAg) || chAg == ' ' || chAg == '+' || chAg == '-' || chAg == '.' ||
+           chAg == 'e' || chAg == 'i';
+}
+
+// A part converted directly: only "+-0123456789.e", at most one "e", not among the last two
+// characters and followed by a sign, signs only first and after the "e". Beyond that a digit
+// must stand before the "e" and after the exponent sign, so that every direct conversion is a
+// defined number; everything else ("", ".", "-", "e+5", "1e+.") is left to the general path.
+bool isFastPart(const char* pchAg, size_t sztLengthAg) {
+    if (sztLengthAg == 0) return false;
+    size_t sztExpAt = sztLengthAg;
+    bool blMantissaDigitAt = false;
+    for (size_t i = 0; i < sztLengthAg; ++i) {
+        const char chAt = pchAg[i];
+        if (isDigitChar(chAt)) {
+            if (sztExpAt == sztLengthAg) blMantissaDigitAt = true;
+        } else if (chAt == 'e') {
+            if (sztExpAt != sztLengthAg) return false;
+            sztExpAt = i;
+        } else if (chAt == '+' || chAt == '-') {
+            if (!(i == 0 || (sztExpAt != sztLengthAg && i == sztExpAt + 1))) return false;
+        } else if (chAt != '.') {
+            return false;
+        }
+    }
+    if (!blMantissaDigitAt) return false;
+    if (sztExpAt == sztLengthAg) return true;
+    if (sztExpAt + 2 >= sztLengthAg) return false;
+    const char chSignAt = pchAg[sztExpAt + 1];
+    return (chSignAt == '+' || chSignAt == '-') && isDigitChar(pchAg[sztExpAt + 2]);
+}
+
+// Reads the exponent's magnitude, saturating, so that any digit count compares safely with 300.
+int readExponentMagnitude(const char* pchAg, const char* pchEndAg, bool& rBlNegativeAg) {
+    rBlNegativeAg = false;
+    while (pchAg < pchEndAg && (*pchAg == ' ' || *pchAg == '\t' || *pchAg == '\n' ||
+                                *pchAg == '\r' || *pchAg == '\v' || *pchAg == '\f'))
+        ++pchAg;
+    if (pchAg < pchEndAg && (*pchAg == '+' || *pchAg == '-')) {
+        rBlNegativeAg = *pchAg == '-';
+        ++pchAg;
+    }
+    int inAt = 0;
+    for (; pchAg < pchEndAg && isDigitChar(*pchAg); ++pchAg) {
+        if (inAt <= 100000) inAt = inAt * 10 + (*pchAg - '0');
+    }
+    return inAt;
+}
+
+// Converts a part that isFastPart accepted. The part is followed by a blank, the final "i" or
+// the end of the expression, none of which continues a number, so strtod stops at its end and
+// reads exactly what stream extraction would read.
+double convertFastPart(const char* pchAg, size_t sztLengthAg) {
+    const char* const pchEndAt = pchAg + sztLengthAg;
+    for (const char* p = pchAg; p < pchEndAt; ++p) {
+        if (*p != 'e') continue;
+        bool blNegativeAt = false;
+        const int inExpAt = readExponentMagnitude(p + 2, pchEndAt, blNegativeAt);
+        qAssert(blNegativeAt || inExpAt <= 300,
+                "Too big/small float number at " + std::string(pchAg, sztLengthAg));
+        break;
+    }
+    errno = 0;
+    const double dbAt = std::strtod(pchAg, nullptr);
+    qAssert(!std::isinf(dbAt) && !(dbAt == 0 && errno == ERANGE),
+            "Too big/small float number at " + std::string(pchAg, sztLengthAg));
+    return dbAt;
+}
+
+// The fast path: a plain number or "re im" as a value file writes it. False sends the text on.
+bool convertFastPath(const std::string& crStrAg, ClTerm& rClTermResultAg) {
+    size_t sztBeginAt = 0, sztEndAt = crStrAg.size();
+    while (sztBeginAt < sztEndAt && isBlankChar(crStrAg[sztBeginAt])) ++sztBeginAt;
+    while (sztEndAt > sztBeginAt && isBlankChar(crStrAg[sztEndAt - 1])) --sztEndAt;
+    if (sztBeginAt == sztEndAt) return false;
+    for (size_t i = sztBeginAt; i < sztEndAt; ++i) {
+        if (!isFastPathChar(crStrAg[i])) return false;
+    }
+    const char* const pchAt = crStrAg.c_str() + sztBeginAt;
+    const size_t sztLengthAt = sztEndAt - sztBeginAt;
+    if (pchAt[sztLengthAt - 1] == 'i') {
+        size_t sztBlankAt = 0;
+        while (sztBlankAt < sztLengthAt && pchAt[sztBlankAt] != ' ') ++sztBlankAt;
+        if (sztBlankAt == sztLengthAt) return false;
+        const char* const pchImAt = pchAt + sztBlankAt + 1;
+        const size_t sztImAt = sztLengthAt - sztBlankAt - 2;
+        if (!isFastPart(pchAt, sztBlankAt) || !isFastPart(pchImAt, sztImAt)) return false;
+        const double dbImAt = convertFastPart(pchImAt, sztImAt);
+        const double dbReAt = convertFastPart(pchAt, sztBlankAt);
+        rClTermResultAg.clear();
+        rClTermResultAg.m_blCmplx = true;
+        rClTermResultAg.m_vlrCplxDb.resize(1, TyCplx(dbReAt, dbImAt));
+        return true;
+    }
+    if (!isFastPart(pchAt, sztLengthAt)) return false;
+    const double dbAt = convertFastPart(pchAt, sztLengthAt);
+    rClTermResultAg.clear();
+    rClTermResultAg.m_vlrDb.resize(1, dbAt);
+    return true;
+}
+
+// Z for a leading minus: zeros of A's kind and element count, with A's shape when A is a matrix.
+void makeZeroLike(const ClTerm& crClTermAg, ClTerm& rClZeroAg) {
+    if (crClTermAg.m_blCmplx) {
+        if (crClTermAg.m_pTcVqMtrxCplxDb != nullptr) {
+            rClZeroAg.makeMatrix(true, crClTermAg.m_pTcVqMtrxCplxDb->m_sztColumn,
+                                 crClTermAg.m_pTcVqMtrxCplxDb->m_sztRow);
+        } else {
+            rClZeroAg.m_vlrCplxDb.resize(crClTermAg.m_vlrCplxDb.size(), TyCplx(0, 0));
+        }
+        rClZeroAg.m_blCmplx = true;
+        return;
+    }
+    if (crClTermAg.m_pTcVqMtrxDb != nullptr) {
+        rClZeroAg.makeMatrix(false, crClTermAg.m_pTcVqMtrxDb->m_sztColumn,
+                             crClTermAg.m_pTcVqMtrxDb->m_sztRow);
+    } else {
+        rClZeroAg.m_vlrDb.resize(crClTermAg.m_vlrDb.size(), 0.0);
+    }
+    rClZeroAg.m_blCmplx = false;
+}
+
+}  // namespace
+
+void trimBlank(std::string& rStrAg) {
+    if (rStrAg.empty()) return;
+    size_t sztBeginAt = 0, sztEndAt = rStrAg.size();
+    while (sztBeginAt < sztEndAt && isBlankChar(rStrAg[sztBeginAt])) ++sztBeginAt;
+    while (sztEndAt > sztBeginAt && isBlankChar(rStrAg[sztEndAt - 1])) --sztEndAt;
+    if (sztBeginAt == 0 && sztEndAt == rStrAg.size()) return;
+    rStrAg.erase(sztEndAt);
+    rStrAg.erase(0, sztBeginAt);
+}
+
+void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermResultAg) {
+    if (convertFastPath(crStrExpressionAg, rClTermResultAg)) return;
+
+    std::string strAt(crStrExpressionAg);
+    trimBlank(strAt);
+    StDepthGuard clGuardAt(inNestingDepthGlb);
+    qAssert(inNestingDepthGlb <= cInMaxNestingGlb,
+            "Expression nesting is deeper than " + std::to_string(cInMaxNestingGlb) + " at " +
+                strAt);
+
+    if (!strAt.empty() && strAt[0] == '+') {
+        strAt.erase(0, 1);
+        trimBlank(strAt);
+    }
+    ClTerm clAccumulatorAt("");
+    std::string strOpAt, strNextAt;
+    if (!strAt.empty() && strAt[0] == '-') {
+        strAt.erase(0, 1);
+        detectRightTerm("-", clAccumulatorAt, strAt, strNextAt);
+        ClTerm clZeroAt("");
+        makeZeroLike(clAccumulatorAt, clZeroAt);
+        clZeroAt.CalculateFourOperations("-", clAccumulatorAt);
+        clAccumulatorAt = clZeroAt;
+        strOpAt = strNextAt;
+    } else {
+        detectFirstTerm(strAt, clAccumulatorAt);
+        detectOperator(strAt, strOpAt);
+    }
+    while (!strAt.empty()) {
+        ClTerm clRightAt("");
+        if (strOpAt == "NoOperator") strOpAt = "*";
+        detectRightTerm(strOpAt, clRightAt, strAt, strNextAt);
+        clAccumulatorAt.CalculateFourOperations(strOpAt, clRightAt);
+        strOpAt = strNextAt;
+    }
+    rClTermResultAg = clAccumulatorAt;
+}
+
+void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
+    if (detectNumericTerm(rStrResidualAg, rClTermAg)) {
+        trimBlank(rStrResidualAg);
+        return;
+    }
+    const char chAt = rStrResidualAg.empty() ? '\0' : rStrResidualAg[0];
+    if (chAt == '!') {
+        processMathFnctn(rClTermAg, rStrResidualAg);
+    } else if (chAt == '~') {
+        qAssert(false, "The external program call is not available yet: " + rStrResidualAg);
+    } else if (chAt == '@') {
+        qAssert(false, "The subroutine call is not available yet: " + rStrResidualAg);
+    } else if (chAt != '\0' && strOpenBracketStt.find(chAt) != std::string::npos) {
+        detectBracketTerm(rStrResidualAg, rClTermAg);
+    } else {
+        detectVariableTerm(rStrResidualAg, rClTermAg);
+    }
+    trimBlank(rStrResidualAg);
+}
+
+void detectOperator(std::string& rStrResidualAg, std::string& rStrOperatorAg) {
+    if (rStrResidualAg.empty()) {
+        rStrOperatorAg.clear();
+        return;
+    }
+    const char chAt = rStrResidualAg[0];
+    if (strOperatorStt.find(chAt) == std::string::npos) {
+        rStrOperatorAg = "NoOperator";
+        return;
+    }
+    rStrOperatorAg.assign(1, chAt);
+    rStrResidualAg.erase(0, 1);
+    trimBlank(rStrResidualAg);
+}
+
+void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
+                     std::string& rStrResidualAg, std::string& rStrNextOperatorAg) {
+    StDepthGuard clGuardAt(inRiseDepthGlb);
+    qAssert(inRiseDepthGlb <= cInMaxRiseGlb,
+            "Operator chain is deeper than " + std::to_string(cInMaxRiseGlb) + " at " +
+                rStrResidualAg);
+    detectFirstTerm(rStrResidualAg, rClTermAg);
+    detectOperator(rStrResidualAg, rStrNextOperatorAg);
+    while (!rStrResidualAg.empty()) {
+        if (rStrNextOperatorAg == "NoOperator") rStrNextOperatorAg = "*";
+        if (!isHigherOperator(crStrOperatorAg, rStrNextOperatorAg)) return;
+        ClTerm clRightAt("");
+        std::string strAfterAt;
+        detectRightTerm(rStrNextOperatorAg, clRightAt, rStrResidualAg, strAfterAt);
+        rClTermAg.CalculateFourOperations(rStrNextOperatorAg, clRightAt);
+        rStrNextOperatorAg = strAfterAt;
+    }
+}
+
+bool isHigherOperator(const std::string& crStrCurrentAg, const std::string& crStrNextAg) {
+    if (crStrCurrentAg == crStrNextAg) return false;
+    for (size_t i = 0; operatorPrecedenceTable[i][0] != nullptr; ++i) {
+        if (crStrCurrentAg == operatorPrecedenceTable[i][0] &&
+            crStrNextAg == operatorPrecedenceTable[i][1])
+            return true;
+    }
+    return false;
+}
+
+StPairOld::StPairOld(char chOpenAg, char chCloseAg)
+    : m_chOpen(chOpenAg), m_chClose(chCloseAg), m_inDepth(0), m_inBackslashRun(0) {}
+
+bool StPairOld::operator()(char chAg) {
+    if (chAg == m_chOpen) {
+        if (m_inBackslashRun % 2 == 0) {
+            qAssert(m_inDepth < INT_MAX, "Internal Error at StPairOld(.)");
+            ++m_inDepth;
+        }
+        m_inBackslashRun = 0;
+        return false;
+    }
+    if (chAg == m_chClose) {
+        if (m_inBackslashRun % 2 == 1) {
+            m_inBackslashRun = 0;
+            return false;
+        }
+        qAssert(m_inDepth >= 1, "Internal Error at StPairOld(.)");
+        if (m_inDepth == 1) return true;
+        --m_inDepth;
+        m_inBackslashRun = 0;
+        return false;
+    }
+    if (chAg == '\\') {
+        // Only the run's parity matters; stepping back by two keeps it without overflow.
+        if (m_inBackslashRun >= INT_MAX - 1) m_inBackslashRun -= 2;
+        ++m_inBackslashRun;
+        return false;
+    }
+    m_inBackslashRun = 0;
+    return false;
+}
+
+size_t findPairedBracket(const std::string& crStrAg, size_t sztStartAg, size_t sztEndAg,
+                         StPairOld& rStPairAg) {
+    if (sztEndAg > crStrAg.size()) sztEndAg = crStrAg.size();
+    for (size_t i = sztStartAg; i < sztEndAg; i = nextCharIndex(crStrAg, i)) {
+        if (rStPairAg(crStrAg[i])) return i;
+    }
+    return std::string::npos;
+}
+
+qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg) {
+    for (qsci p = qsciFirstAg; p < qsciEndAg; p = NextDbcsChar(p, qsciEndAg)) {
+        const unsigned char uchAt = static_cast<unsigned char>(*p);
+        char chLowAt = static_cast<char>(uchAt);
+        if (isLeadByte(uchAt)) {
+            if (qsciEndAg - p < 2) return qsciEndAg;
+            chLowAt = *(p + 1);
+        }
+        if (rStPairAg(chLowAt)) return p;
+    }
+    return qsciEndAg;
+}
+
+size_t nextCharIndex(const std::string& crStrAg, size_t sztIndexAg) {
+    const size_t sztSizeAt = crStrAg.size();
+    if (sztIndexAg >= sztSizeAt) return sztSizeAt;
+    if (isLeadByte(static_cast<unsigned char>(crStrAg[sztIndexAg])) && sztIndexAg + 2 <= sztSizeAt)
+        return sztIndexAg + 2;
+    return sztIndexAg + 1;
+}

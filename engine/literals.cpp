@@ -3,9 +3,236 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#define VQ_NOT_YET(what) qAssert(false, what " is not available yet.")
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
-bool detectNumericTerm(std::string&, ClTerm&) { VQ_NOT_YET("detectNumericTerm"); return false; }
-bool detectImaginaryUnit(std::string&) { VQ_NOT_YET("detectImaginaryUnit"); return false; }
-int convertBinaryString(const std::string&) { VQ_NOT_YET("convertBinaryString"); return 0; }
-double convertFloatString(const std::string&) { VQ_NOT_YET("convertFloatString"); return 0; }
+qo::ClRegularString qrgBinaryNumericTermStt("^0b[01_]+", 1);
+qo::ClRegularString qrgHexNumericTermStt("^0x[0-9A-F]+", 1);
+qo::ClRegularString qrgExponentNumericTermStt("^([0-9]+(`.[0-9]*)?|(`.[0-9]+)?)e[+-]([0-9]+)", 1);
+qo::ClRegularString qrgDecimalNumericTermStt("^[+-]?[0-9]+(`.?[0-9]*)?|[`.]?[0-9]+", 0);
+
+const std::string strDigitStt = "01234565789";
+const std::string strSignDotStt = "+-.";
+const std::string strTermDelimiterStt = " \t!~+-*/^$";
+const std::string strTermOpenerStt = "@<(";
+const std::string strGreekLetterStt =
+    "\x83\x9F\x83\xA0\x83\xA1\x83\xA2\x83\xA3\x83\xA4\x83\xA5\x83\xA6\x83\xA7\x83\xA8\x83\xA9"
+    "\x83\xAA\x83\xAB\x83\xAC\x83\xAD\x83\xAE\x83\xAF\x83\xB0\x83\xB1\x83\xB2\x83\xB3\x83\xB4"
+    "\x83\xB5\x83\xB6"
+    "\x83\xBF\x83\xC0\x83\xC1\x83\xC2\x83\xC3\x83\xC4\x83\xC5\x83\xC6\x83\xC7\x83\xC8\x83\xC9"
+    "\x83\xCA\x83\xCB\x83\xCC\x83\xCD\x83\xCE\x83\xCF\x83\xD0\x83\xD1\x83\xD2\x83\xD3\x83\xD4"
+    "\x83\xD5\x83\xD6";
+
+namespace {
+
+bool isDigitChar(char chAg) { return chAg >= '0' && chAg <= '9'; }
+
+bool isOneOf(char chAg, const std::string& crStrSetAg) {
+    return crStrSetAg.find(chAg) != std::string::npos;
+}
+
+bool isGreekPair(char chFirstAg, char chSecondAg) {
+    for (size_t i = 0; i + 1 < strGreekLetterStt.size(); ++i) {
+        if (strGreekLetterStt[i] == chFirstAg && strGreekLetterStt[i + 1] == chSecondAg) return true;
+    }
+    return false;
+}
+
+bool isGreekByte(char chAg) {
+    const unsigned char uchAt = static_cast<unsigned char>(chAg);
+    return uchAt == 0x83 || (uchAt >= 0x9F && uchAt <= 0xB6) || (uchAt >= 0xBF && uchAt <= 0xD6);
+}
+
+bool isNumberEntry(const std::string& crStrAg) {
+    const size_t sztAt = crStrAg.size();
+    if (sztAt == 0) return false;
+    const char chAt = crStrAg[0];
+    if (isDigitChar(chAt)) return true;
+    if (isOneOf(chAt, strSignDotStt)) return sztAt >= 2 && isDigitChar(crStrAg[1]);
+    if (chAt != 'i') return false;
+    if (sztAt == 1) return true;
+    if (isOneOf(crStrAg[1], strTermDelimiterStt) || isOneOf(crStrAg[1], strTermOpenerStt))
+        return true;
+    return sztAt >= 3 && isGreekPair(crStrAg[1], crStrAg[2]);
+}
+
+// The longest front of the text that any number pattern could cover. Matching on it gives the
+// same anchored match as on the whole text, and keeps each literal's cost to its own length.
+size_t literalReach(const std::string& crStrAg) {
+    size_t i = 0;
+    for (; i < crStrAg.size(); ++i) {
+        const char chAt = crStrAg[i];
+        if (isDigitChar(chAt) || (chAt >= 'a' && chAt <= 'f') || (chAt >= 'A' && chAt <= 'F') ||
+            chAt == 'x' || chAt == 'X' || chAt == '_' || chAt == '.')
+            continue;
+        if ((chAt == '+' || chAt == '-') &&
+            (i == 0 || crStrAg[i - 1] == 'e' || crStrAg[i - 1] == 'E'))
+            continue;
+        break;
+    }
+    return i;
+}
+
+// A literal's value; out of the double range (overflow, or total underflow of a non-zero
+// mantissa) it is refused like an exponent above 300.
+double readLiteralDouble(const std::string& crStrLiteralAg, const std::string& crStrResidualAg) {
+    errno = 0;
+    const double dbAt = std::strtod(crStrLiteralAg.c_str(), nullptr);
+    qAssert(!std::isinf(dbAt) && !(dbAt == 0 && errno == ERANGE),
+            "Too big/small float number at " + crStrResidualAg);
+    return dbAt;
+}
+
+// Digits of a matched hexadecimal literal ("0x" and at most 8 digits) as a 32-bit pattern.
+int convertHexString(const std::string& crStrAg) {
+    uint32_t uAt = 0;
+    for (size_t i = 2; i < crStrAg.size(); ++i) {
+        const char chAt = crStrAg[i];
+        uint32_t uDigitAt = 0;
+        if (isDigitChar(chAt)) uDigitAt = static_cast<uint32_t>(chAt - '0');
+        else if (chAt >= 'a' && chAt <= 'f') uDigitAt = static_cast<uint32_t>(chAt - 'a' + 10);
+        else uDigitAt = static_cast<uint32_t>(chAt - 'A' + 10);
+        uAt = (uAt << 4) | uDigitAt;
+    }
+    return static_cast<int>(static_cast<int32_t>(uAt));
+}
+
+void setScalar(ClTerm& rClTermAg, double dbAg, bool blImaginaryAg) {
+    if (blImaginaryAg) {
+        rClTermAg.m_blCmplx = true;
+        rClTermAg.m_vlrCplxDb.resize(1, TyCplx(0.0, dbAg));
+    } else {
+        rClTermAg.m_vlrDb.resize(1, dbAg);
+    }
+}
+
+// The number of the exponent digits, saturated above 300 so that any length compares safely.
+int readExponentDigits(const std::string& crStrAg) {
+    int inAt = 0;
+    for (char chAt : crStrAg) {
+        if (!isDigitChar(chAt)) break;
+        if (inAt <= 100000) inAt = inAt * 10 + (chAt - '0');
+    }
+    return inAt;
+}
+
+}  // namespace
+
+bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
+    trimBlank(rStrResidualAg);
+    if (!isNumberEntry(rStrResidualAg)) return false;
+
+    const std::string strReachAt = rStrResidualAg.substr(0, literalReach(rStrResidualAg));
+    double dbValueAt = 0.0;
+    size_t sztTakenAt = 0;
+    if (!strReachAt.empty() && MatchPattern(strReachAt, qrgBinaryNumericTermStt) != "") {
+        const std::string& crStrAt = qrgBinaryNumericTermStt % 0;
+        dbValueAt = convertBinaryString(crStrAt);
+        sztTakenAt = crStrAt.size();
+    } else if (!strReachAt.empty() && MatchPattern(strReachAt, qrgHexNumericTermStt) != "") {
+        const std::string& crStrAt = qrgHexNumericTermStt % 0;
+        qAssert(crStrAt.size() <= 10, "Too long hex number string: " + crStrAt);
+        dbValueAt = convertHexString(crStrAt);
+        sztTakenAt = crStrAt.size();
+    } else if (!strReachAt.empty() &&
+               MatchPattern(strReachAt, qrgExponentNumericTermStt) != "") {
+        const std::string strLiteralAt = qrgExponentNumericTermStt % 0;
+        const int inAt = readExponentDigits(qrgExponentNumericTermStt % 4);
+        qAssert(inAt <= 300, "Too big/small float number at " + rStrResidualAg);
+        dbValueAt = readLiteralDouble(strLiteralAt, rStrResidualAg);
+        sztTakenAt = strLiteralAt.size();
+    } else if (rStrResidualAg[0] == 'i') {
+        rStrResidualAg.erase(0, 1);
+        rClTermAg.m_blCmplx = true;
+        rClTermAg.m_vlrCplxDb.resize(1, TyCplx(0.0, 1.0));
+        trimBlank(rStrResidualAg);
+        return true;
+    } else if (!strReachAt.empty() &&
+               MatchPattern(strReachAt, qrgDecimalNumericTermStt) != "") {
+        const std::string& crStrAt = qrgDecimalNumericTermStt % 0;
+        dbValueAt = readLiteralDouble(crStrAt, rStrResidualAg);
+        sztTakenAt = crStrAt.size();
+    } else {
+        qAssert(false,
+                "Internal Error;vq falls on unexpected numeric format at " + rStrResidualAg);
+    }
+    rStrResidualAg.erase(0, sztTakenAt);
+    setScalar(rClTermAg, dbValueAt, detectImaginaryUnit(rStrResidualAg));
+    trimBlank(rStrResidualAg);
+    return true;
+}
+
+bool detectImaginaryUnit(std::string& rStrResidualAg) {
+    if (rStrResidualAg.empty() || rStrResidualAg[0] != 'i') return false;
+    if (rStrResidualAg.size() > 1) {
+        const char chAt = rStrResidualAg[1];
+        if (!isOneOf(chAt, strTermDelimiterStt) && !isOneOf(chAt, strTermOpenerStt) &&
+            !isOneOf(chAt, strSignDotStt) && !isGreekByte(chAt))
+            return false;
+    }
+    rStrResidualAg.erase(0, 1);
+    return true;
+}
+
+int convertBinaryString(const std::string& crStrAg) {
+    // Unsigned arithmetic: bits beyond the 32nd fall off without overflow.
+    uint32_t uAt = 0;
+    for (size_t i = 2; i < crStrAg.size(); ++i) {
+        const char chAt = crStrAg[i];
+        if (chAt == '_') continue;
+        if (chAt == '1') uAt = (uAt << 1) | 1u;
+        else if (chAt == '0') uAt = uAt << 1;
+        else break;
+    }
+    return static_cast<int>(static_cast<int32_t>(uAt));
+}
+
+double convertFloatString(const std::string& crStrAg) {
+    const size_t sztEAt = crStrAg.find('e');
+    if (sztEAt != std::string::npos && sztEAt + 2 <= crStrAg.size()) {
+        // The integer that begins after the "e" and its sign, read as stream extraction would.
+        size_t i = sztEAt + 2;
+        while (i < crStrAg.size() && (crStrAg[i] == ' ' || crStrAg[i] == '\t' ||
+                                      crStrAg[i] == '\n' || crStrAg[i] == '\r' ||
+                                      crStrAg[i] == '\v' || crStrAg[i] == '\f'))
+            ++i;
+        bool blNegativeAt = false;
+        if (i < crStrAg.size() && (crStrAg[i] == '+' || crStrAg[i] == '-')) {
+            blNegativeAt = crStrAg[i] == '-';
+            ++i;
+        }
+        const int inAt = readExponentDigits(crStrAg.substr(i));
+        qAssert(blNegativeAt || inAt <= 300, "Too big/small float number at " + crStrAg);
+    }
+    // The front that stream extraction takes: sign, digits, one point, digits, an exponent
+    // with its digits. A front that is no complete number reads as 0, as a failed extraction.
+    size_t i = 0;
+    const size_t sztAt = crStrAg.size();
+    while (i < sztAt && (crStrAg[i] == ' ' || crStrAg[i] == '\t' || crStrAg[i] == '\n' ||
+                         crStrAg[i] == '\r' || crStrAg[i] == '\v' || crStrAg[i] == '\f'))
+        ++i;
+    const size_t sztBeginAt = i;
+    if (i < sztAt && (crStrAg[i] == '+' || crStrAg[i] == '-')) ++i;
+    size_t sztDigitsAt = 0;
+    while (i < sztAt && isDigitChar(crStrAg[i])) ++i, ++sztDigitsAt;
+    if (i < sztAt && crStrAg[i] == '.') {
+        ++i;
+        while (i < sztAt && isDigitChar(crStrAg[i])) ++i, ++sztDigitsAt;
+    }
+    if (sztDigitsAt == 0) return 0.0;
+    if (i < sztAt && (crStrAg[i] == 'e' || crStrAg[i] == 'E')) {
+        ++i;
+        if (i < sztAt && (crStrAg[i] == '+' || crStrAg[i] == '-')) ++i;
+        size_t sztExpDigitsAt = 0;
+        while (i < sztAt && isDigitChar(crStrAg[i])) ++i, ++sztExpDigitsAt;
+        if (sztExpDigitsAt == 0) return 0.0;
+    }
+    const std::string strNumberAt = crStrAg.substr(sztBeginAt, i - sztBeginAt);
+    errno = 0;
+    const double dbAt = std::strtod(strNumberAt.c_str(), nullptr);
+    qAssert(!std::isinf(dbAt) && !(dbAt == 0 && errno == ERANGE),
+            "Too big/small float number at " + crStrAg);
+    return dbAt;
+}
