@@ -3,12 +3,15 @@
 #ifndef VQ_LINALG_MATRIX_H
 #define VQ_LINALG_MATRIX_H
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <valarray>
+#include <vector>
 
+#include "linalg/kernels.h"
 #include "utility/qcommon.h"
 
 // The pivot tolerance; the engine's "/pvt" option is its only writer.
@@ -123,8 +126,20 @@ public:
     void Decompose(const std::valarray<T>& crVlrAg);
     void Invert();
     void MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg);
+
+private:
+    void solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg) const;
 };
 
+// Bit-exactness of the shortened sums. Both inner products of a column step run over the full
+// length n in their definition, but the entries not yet computed are stored zeros (+0), so:
+//  - residual of column s: every product with m >= s is (+0)*(+0) = +0, so the full sum is the
+//    short sum over m < s plus +0 (for s = 0 just +0). Adding +0 once or n-s times gives the
+//    same bits: it only turns a -0 into +0 and leaves NaN a NaN.
+//  - row s of U: the product with m = s is L[s][s]*(+0), the same value q for every column (it
+//    is a NaN when L[s][s] is, and a zero of either sign otherwise); every later product is
+//    (+0)*(+0). So the full sum is (short sum + q), plus +0 unless s is the last step.
+// This holds for any input, non-finite values and signed zeros included.
 template <class T>
 void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     m_vlrT = crVlrAg;
@@ -140,38 +155,110 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
         size_t sztIndexAt = 0;
         m_vlrRowMax[i] = T(tfMaxAbsSlice(m_vlrT[std::slice(i * n, n, 1)], sztIndexAt));
     }
+    if (n == 0) {
+        m_inState = 2;
+        return;
+    }
 
-    std::valarray<T> vlrV(n), vlrW(n), vlrU(n);
+    T* const pT = &m_vlrT[0];
+    T* const pL = &m_vlrL[0];
+    T* const pU = &m_vlrU[0];
+    // L by columns, so that a residual column is a combination of contiguous rows.
+    std::vector<T> vlrLtAt(n * n, T(0));
+    T* const pLt = vlrLtAt.data();
+    std::vector<T> vlrVAt(n, T(0)), vlrWAt(n), vlrAccAt(n), vlrColAt(n);
+    const T tZeroAt = T(0);
     for (size_t s = 0; s < n; ++s) {
-        for (size_t j = 0; j < s; ++j) vlrV[j] = T(0);
-        for (size_t j = s; j < n; ++j) {
-            vlrV[j] = m_vlrT[j * n + s] - tfInnerProduct<T>(m_vlrL[std::slice(j * n, n, 1)],
-                                                           m_vlrU[std::slice(s, n, n)]);
+        for (size_t j = 0; j < s; ++j) vlrVAt[j] = T(0);
+        if (s == 0) {
+            for (size_t j = 0; j < n; ++j) vlrVAt[j] = pT[j * n] - tZeroAt * tZeroAt;
+        } else {
+            for (size_t m = 0; m < s; ++m) vlrColAt[m] = pU[m * n + s];
+            qoLinalg::combineRows(&vlrAccAt[s], vlrColAt.data(), pLt + s, s, n, n - s);
+            for (size_t j = s; j < n; ++j) vlrVAt[j] = pT[j * n + s] - (vlrAccAt[j] + tZeroAt);
         }
-        vlrW = vlrV * m_vlrRowMax;
+        for (size_t j = 0; j < n; ++j) vlrWAt[j] = vlrVAt[j] * m_vlrRowMax[j];
         size_t p = 0;
-        const double dbMagnitudeAt = tfMaxAbs(vlrW, p);
+        double dbMagnitudeAt = qoLinalg::magnitude(vlrWAt[0]);
+        for (size_t j = 0; j < n; ++j) {
+            const double dbAt = qoLinalg::magnitude(vlrWAt[j]);
+            if (dbAt > dbMagnitudeAt) {
+                dbMagnitudeAt = dbAt;
+                p = j;
+            }
+        }
         if (dbMagnitudeAt <= getTinyPivot()) {
             m_inState = 1;
             return;
         }
-        const T tPivotAt = vlrV[p];
-        for (size_t j = 0; j < n; ++j) vlrV[j] = vlrV[j] / tPivotAt;
-        m_vlrL[std::slice(s, n, n)] = vlrV;
+        const T tPivotAt = vlrVAt[p];
+        for (size_t j = 0; j < n; ++j) {
+            vlrVAt[j] = vlrVAt[j] / tPivotAt;
+            pL[j * n + s] = vlrVAt[j];
+            pLt[s * n + j] = vlrVAt[j];
+        }
         if (p != s) {
-            tfSwapSlice(m_vlrT[std::slice(p * n, n, 1)], m_vlrT[std::slice(s * n, n, 1)]);
-            tfSwapSlice(m_vlrL[std::slice(p * n, n, 1)], m_vlrL[std::slice(s * n, n, 1)]);
+            for (size_t k = 0; k < n; ++k) {
+                std::swap(pT[p * n + k], pT[s * n + k]);
+                std::swap(pL[p * n + k], pL[s * n + k]);
+            }
+            for (size_t m = 0; m <= s; ++m) std::swap(pLt[m * n + p], pLt[m * n + s]);
             std::swap(m_vlrRowMax[p], m_vlrRowMax[s]);
             std::swap(m_vlrSztOrder[p], m_vlrSztOrder[s]);
         }
-        for (size_t j = 0; j < s; ++j) vlrU[j] = T(0);
-        for (size_t j = s; j < n; ++j) {
-            vlrU[j] = m_vlrT[s * n + j] - tfInnerProduct<T>(m_vlrL[std::slice(s * n, n, 1)],
-                                                           m_vlrU[std::slice(j, n, n)]);
+        const T tDiagonalAt = pL[s * n + s] * pU[s * n + s];
+        T* const pRowAt = pU + s * n;
+        if (s == 0) {
+            for (size_t k = 0; k < n; ++k) vlrAccAt[k] = tDiagonalAt;
+        } else {
+            qoLinalg::combineRows(&vlrAccAt[s], pL + s * n, pU + s, s, n, n - s);
+            for (size_t k = s; k < n; ++k) vlrAccAt[k] = vlrAccAt[k] + tDiagonalAt;
         }
-        m_vlrU[std::slice(s * n, n, 1)] = vlrU;
+        if (s + 1 < n) {
+            for (size_t k = s; k < n; ++k) vlrAccAt[k] = vlrAccAt[k] + tZeroAt;
+        }
+        for (size_t k = s; k < n; ++k) pRowAt[k] = pT[s * n + k] - vlrAccAt[k];
     }
     m_inState = 2;
+}
+
+// Forward and back substitution for sztWidthAg right-hand sides side by side (rows of stride
+// sztStrideAg). Every element goes through the same operations as in tfForwardSubst and
+// tfBackSubst on its own column; the columns are only processed together, in cache-sized blocks.
+template <class T>
+void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg) const {
+    const size_t n = m_sztRow;
+    if (n == 0 || sztWidthAg == 0) return;
+    const T* const pL = &m_vlrL[0];
+    const T* const pU = &m_vlrU[0];
+    const size_t sztBlockAt = 256 / sizeof(T);
+    std::vector<T> vlrAccAt(sztBlockAt);
+    T* const pAcc = vlrAccAt.data();
+    for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
+        const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
+        T* const pX = pXAg + c0;
+        for (size_t i = 1; i < n; ++i) {
+            qoLinalg::combineRows(pAcc, pL + i * n, pX, i, sztStrideAg, w);
+            T* const pRowAt = pX + i * sztStrideAg;
+            for (size_t k = 0; k < w; ++k) pRowAt[k] = pRowAt[k] - pAcc[k];
+        }
+        const size_t sztLastAt = n - 1;
+        {
+            const T tDiagonalAt = pU[sztLastAt * n + sztLastAt];
+            T* const pRowAt = pX + sztLastAt * sztStrideAg;
+            for (size_t k = 0; k < w; ++k) pRowAt[k] = pRowAt[k] / tDiagonalAt;
+        }
+        for (size_t i = sztLastAt; i-- > 0;) {
+            assert(pU[i + i * n] != T(0));
+            qoLinalg::combineRows(pAcc, pU + i * n + i + 1, pX + (i + 1) * sztStrideAg, sztLastAt - i, sztStrideAg, w);
+            const T tDiagonalAt = pU[i * n + i];
+            T* const pRowAt = pX + i * sztStrideAg;
+            for (size_t k = 0; k < w; ++k) {
+                pRowAt[k] = pRowAt[k] - pAcc[k];
+                pRowAt[k] = pRowAt[k] / tDiagonalAt;
+            }
+        }
+    }
 }
 
 template <class T>
@@ -179,14 +266,9 @@ void TcCrout<T>::Invert() {
     qAssert(m_inState != 3, "TcCrout has too small determinant.We can't calculate negative power:**-.");
     qAssert(m_inState == 2, "TcCrout has too small pivot value.We can't calculate matrix inverse.");
     const size_t n = m_sztRow;
-    std::valarray<T> vlrPAt(n * n);
-    for (size_t i = 0; i < n; ++i) vlrPAt[i * n + m_vlrSztOrder[i]] = T(1);
     m_vlrT.resize(n * n);
-    for (size_t j = 0; j < n; ++j) {
-        std::valarray<T> vlrXAt = vlrPAt[std::slice(j, n, n)];
-        MulCrout(vlrXAt, 1);
-        m_vlrT[std::slice(j, n, n)] = vlrXAt;
-    }
+    for (size_t i = 0; i < n; ++i) m_vlrT[i * n + m_vlrSztOrder[i]] = T(1);
+    if (n > 0) solveColumns(&m_vlrT[0], n, n);
     m_inState = 3;
 }
 
@@ -195,17 +277,14 @@ template <class T>
 void TcCrout<T>::MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg) {
     qAssert(sztRowAg >= 1, "MulCrout(.) needs sztRowAg >=1.");
     qAssert(m_sztRow == rVlrAg.size() / sztRowAg, "MulCrout(.) needs same m_sztRow and rVlrAg column.");
-    const size_t sztRowsAt = rVlrAg.size() / sztRowAg;
-    for (size_t i = 0; i < sztRowAg; ++i) {
-        std::valarray<T> vlrXAt = rVlrAg[std::slice(i, sztRowsAt, sztRowAg)];
-        tfForwardSubst(m_vlrL, vlrXAt);
-        tfBackSubst(m_vlrU, vlrXAt);
-        rVlrAg[std::slice(i, sztRowsAt, sztRowAg)] = vlrXAt;
-    }
+    if (rVlrAg.size() / sztRowAg == 0) return;
+    solveColumns(&rVlrAg[0], sztRowAg, sztRowAg);
 }
 
 // Gaussian elimination on a private copy; rows are exchanged only when the plain diagonal
 // magnitude is not above the tolerance. The empty matrix has the empty product, 1.
+// Columns up to i are left out of the elimination of step i: nothing reads them again (the
+// search reads column i+1 onward, the product only the diagonal), so the result is the same.
 template <class T>
 T tfDeterminant(const std::valarray<T>& crVlrAg) {
     int inSignAt = 1;
@@ -213,7 +292,8 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
     qAssert(crVlrAg.size() == sztRowAt * sztRowAt, "tfDeterminant(.) needs squared crVlrAg size");
     if (sztRowAt == 0) return T(1);
     const size_t n = sztRowAt;
-    std::valarray<T> a(crVlrAg);
+    std::vector<T> vlrAAt(std::begin(crVlrAg), std::end(crVlrAg));
+    T* const a = vlrAAt.data();
     for (size_t i = 0; i < n; ++i) {
         if (qoLinalg::magnitude(a[i * n + i]) <= getTinyPivot()) {
             double dbBestAt = qoLinalg::magnitude(a[i * n + i]);
@@ -227,13 +307,14 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
             }
             if (r == i && dbBestAt == 0) return T(0);
             if (r != i) {
-                tfSwapSlice(a[std::slice(i * n, n, 1)], a[std::slice(r * n, n, 1)]);
+                for (size_t k = i; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
                 inSignAt = -inSignAt;
             }
         }
+        const T tPivotAt = a[i * n + i];
         for (size_t j = i + 1; j < n; ++j) {
-            const T f = a[j * n + i] / a[i * n + i];
-            for (size_t k = 0; k < n; ++k) a[j * n + k] = a[j * n + k] - f * a[i * n + k];
+            const T f = a[j * n + i] / tPivotAt;
+            qoLinalg::subtractScaled(a + j * n + i + 1, f, a + i * n + i + 1, n - i - 1);
         }
     }
     T tProductAt = a[0];

@@ -272,6 +272,12 @@ std::valarray<T> va(std::initializer_list<T> l) {
 // ---- Agreement with the plain loops, bit for bit ---------------------------------------------
 TEST(CroutBits, RealMatchesPlainLoops) { compareOnSeededMatrices<double>(); }
 TEST(CroutBits, ComplexMatchesPlainLoops) { compareOnSeededMatrices<Cplx>(); }
+TEST(CroutBits, BaselineKernelsMatchPlainLoops) {
+    // Where AVX2 is present the tests above ran the AVX2 code; the SSE2 code must agree too.
+    qoLinalg::useBaselineKernels(true);
+    compareOnSeededMatrices<double>();
+    qoLinalg::useBaselineKernels(false);
+}
 
 TEST(CroutBits, StructuredMatricesMatchPlainLoops) {
     // Identity and permutation-like inputs make most inner products exact zeros of either sign.
