@@ -47,17 +47,23 @@ trap 'rm -rf "$work"' EXIT
 median_time() {
   local dir=$1; shift
   local times=()
-  for _ in $(seq "$runs"); do
+  rm -f "$work"/stderr_*
+  for k in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    (cd "$dir" && "$@" >/dev/null 2>"$work/stderr") || { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+    (cd "$dir" && "$@" >/dev/null 2>"$work/stderr_$k") || { cat "$work/stderr_$k" >&2; echo "failed: $*" >&2; exit 1; }
     t1=$(date +%s%N)
     times+=($(( t1 - t0 )))
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m/1e9}'
+  printf '%s\n' "${times[@]}" | median 1e9
 }
 
-printf '%-8s %5s %11s %11s %8s %6s %12s\n' kind N vantor_s numpy_s ratio terms max_diff
+# Median of the numbers on standard input, divided by $1, with three decimals.
+median() {
+  sort -g | awk -v d="$1" '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m/d}'
+}
+
+printf '%-8s %5s %9s %9s %7s %13s %6s %10s\n' kind N vantor_s numpy_s ratio numpy_loop_s terms max_diff
 for kind in real complex; do
   for n in $sizes; do
     dir=$work/$kind-$n
@@ -66,10 +72,12 @@ for kind in real complex; do
     cp "$dir/v/m.val" "$dir/p/m.val"
     tv=$(median_time "$dir/v" "$vantor" m)
     tp=$(median_time "$dir/p" "${numpy_env[@]}" /usr/bin/python3 "$numpy_script" exp m.val)
-    terms=$(cd "$dir/p" && "${numpy_env[@]}" /usr/bin/python3 "$numpy_script" exp m.val 2>&1 >/dev/null | sed -n 's/^terms: //p')
+    loop=$(sed -n 's/^terms: [0-9]* loop: //p' "$work"/stderr_* | median 1)
+    terms=$(sed -n 's/^terms: \([0-9]*\) .*/\1/p' "$work/stderr_1")
     diff=$(/usr/bin/python3 "$numpy_script" diff "$dir/v/_rs.val" "$dir/p/_rs.val")
     ratio=$(awk -v a="$tv" -v b="$tp" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
-    printf '%-8s %5s %11s %11s %8s %6s %12s\n' "$kind" "$n" "$tv" "$tp" "$ratio" "$terms" "$diff"
+    printf '%-8s %5s %9s %9s %7s %13s %6s %10s\n' "$kind" "$n" "$tv" "$tp" "$ratio" "$loop" "$terms" "$diff"
   done
 done
-echo "ratio = vantor / numpy (below 1: vantor faster); max_diff = largest |element difference|"
+echo "ratio = vantor / numpy (below 1: vantor faster); numpy_loop_s = numpy's series loop alone,"
+echo "without start-up, reading and writing; max_diff = largest |element difference| of the results"

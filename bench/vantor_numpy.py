@@ -9,6 +9,7 @@
 import random
 import re
 import sys
+import time
 
 
 def number_text(x, digits=16):
@@ -79,6 +80,7 @@ def exponential(path):
     if n_rows != n_cols:
         sys.exit("not square")
     a = np.array(rows, dtype=complex if complex_kind else float)
+    started = time.perf_counter()
     x = np.eye(n_rows, dtype=a.dtype)
     p = x.copy()
     # Same series, same stopping rule: the first term that leaves every element unchanged.
@@ -93,7 +95,7 @@ def exponential(path):
     else:
         print("Don't converge!.")
         sys.exit(1)
-    print("terms: %d" % i, file=sys.stderr)
+    print("terms: %d loop: %.6f" % (i, time.perf_counter() - started), file=sys.stderr)
 
     flat = x.ravel().tolist()
     kind = "Complex" if complex_kind else ""
