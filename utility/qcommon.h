@@ -8,9 +8,11 @@
 #endif
 
 #include <cassert>
+#include <complex>
 #include <iostream>
 #include <list>
 #include <string>
+#include <valarray>
 
 // The source name a failure report carries. Each source defines it before its includes;
 // headers with checks of their own switch it for their text with push_macro/pop_macro.
@@ -101,5 +103,107 @@ private:
     std::ostream* m_pOstream;
 };
 std::ostream& operator<<(std::ostream& rOstreamAg, std::wstring wstrAg);
+
+// ---- Time values: picoseconds to a thousand million megaseconds ----
+
+enum EnmTime { EnmTime_pS = 1, EnmTime_nS, EnmTime_uS, EnmTime_mS, EnmTime_S, EnmTime_KS, EnmTime_MS };
+
+double ConvertEnmTimeToDouble(EnmTime enmAg);
+const char* ConvertEnmTimeToString(EnmTime enmAg);
+
+extern const int cIn9digGlb;
+
+// Three parts, each below cIn9digGlb: megaseconds, milliseconds, picoseconds. A negative value
+// keeps its lower parts at 0 or above and carries the sign in the megaseconds alone (floor form:
+// minus five seconds is -1 megasecond plus 999995000 milliseconds), so the parts compare in order
+// and add with the same carries as positive values.
+class ClLongIn {
+public:
+    ClLongIn(int inMegaAg, int inMilliAg, int inPicoAg);
+    ClLongIn(const ClLongIn& crOtherAg);
+    explicit ClLongIn(const std::string& crStrAg);
+    ClLongIn(int inAg, EnmTime enmAg);
+    ClLongIn& operator=(const ClLongIn& crOtherAg) = default;
+
+    bool operator<(const ClLongIn& crOtherAg) const;
+
+    double m_dbSecond;
+    int m_in0;
+    int m_in1;
+    int m_in2;
+
+    // Every operator result lands here; the next operator overwrites it.
+    static ClLongIn m_clLongInStt;
+
+private:
+    void recomputeSeconds();
+    void toFloorForm(long long llPicoAg, long long llMilliAg, long long llMegaAg);
+    friend ClLongIn& operator+(const ClLongIn& crLeftAg, ClLongIn clRightAg);
+    friend ClLongIn& operator-(const ClLongIn& crLeftAg, ClLongIn clRightAg);
+    friend ClLongIn& operator*(const ClLongIn& crLeftAg, int inAg);
+};
+typedef ClLongIn TyTime;
+
+ClLongIn& operator+(const ClLongIn& crLeftAg, ClLongIn clRightAg);
+ClLongIn& operator-(const ClLongIn& crLeftAg, ClLongIn clRightAg);
+ClLongIn& operator*(const ClLongIn& crLeftAg, int inAg);
+std::ostream& WriteTime(std::ostream& rOstreamAg, const ClLongIn& crClLongInAg);
+std::ostream& operator<<(std::ostream& rOstreamAg, const ClLongIn& crClLongInAg);
+std::string ToString(const ClLongIn& crClLongInAg);
+
+// Something that happens at a time; its first virtual operation tells the time.
+class ClTimedObject {
+public:
+    virtual ClLongIn GetTime() const = 0;
+    virtual ~ClTimedObject();
+};
+bool IsEarlierTime(const ClTimedObject* pLeftAg, const ClTimedObject* pRightAg);
+
+extern const ClLongIn clLongInMaxStt;
+extern const ClLongIn clLongInOneSecondStt;
+extern const std::string strIndentStt;
+
+// The largest absolute real part plus the largest absolute imaginary part; not for empty arrays.
+double SumOfMaxAbsParts(const std::valarray<std::complex<double>>& crVlrAg);
+double SumOfMaxAbsParts(const std::valarray<std::complex<float>>& crVlrAg);
+
+// ---- Garbage eraser: frees objects handed over for the whole run ----
+
+namespace qo {
+
+// The base of objects handed to an eraser.
+class ClErasable {
+public:
+    virtual ~ClErasable();
+    virtual void Dump() const;
+    virtual unsigned int GetIdentifier() const = 0;
+};
+
+class ClGarbageEraser {
+public:
+    ClGarbageEraser();
+    virtual ~ClGarbageEraser();
+    std::list<ClErasable*>* GetList();
+    // A null pointer is not registered.
+    static void Register(ClErasable* pObjectAg, ClGarbageEraser* pEraserAg);
+    // Deletes the first object with the identifier; nothing happens when there is none.
+    static void Unregister(unsigned int uinIdentifierAg, ClGarbageEraser* pEraserAg);
+
+    ClGarbageEraser(const ClGarbageEraser&) = delete;
+    ClGarbageEraser& operator=(const ClGarbageEraser&) = delete;
+
+    struct StGlobalTag {};
+    // The global eraser's form: constant-initialised, so it is complete before any start-up code
+    // runs, and its list is made on first use.
+    constexpr explicit ClGarbageEraser(StGlobalTag) : m_blListMade(false), m_plstpGarbage(nullptr) {}
+
+private:
+    bool m_blListMade;
+    std::list<ClErasable*>* m_plstpGarbage;
+};
+
+extern ClGarbageEraser clGarbageEraserGlb;
+
+}  // namespace qo
 
 #endif
