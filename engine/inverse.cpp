@@ -3,7 +3,52 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#define VQ_NOT_YET(what) qAssert(false, what " is not available yet.")
+#include <cmath>
 
-void makeInvs(ClTerm&) { VQ_NOT_YET("makeInvs"); }
-void makeCplxInvs(ClTerm&) { VQ_NOT_YET("makeCplxInvs"); }
+namespace {
+
+// The order of a square divisor, or false. A view that is not square is refused even when its
+// element count happens to be a perfect square (2 x 8): inverting 16 elements as 4 x 4 would
+// lay an inverse of the wrong matrix over the divisor.
+template <class T>
+bool squareOrder(const std::valarray<T>& crVlrAg, const TcVqMtrx<T>* cpViewAg, size_t& rSztRowAg) {
+    rSztRowAg = static_cast<size_t>(std::sqrt(static_cast<double>(crVlrAg.size())));
+    if (crVlrAg.size() != rSztRowAg * rSztRowAg) return false;
+    return cpViewAg == nullptr || cpViewAg->m_sztColumn == cpViewAg->m_sztRow;
+}
+
+// The determinant is stored before a refused decomposition, so "!det" can still read it.
+template <class T>
+void buildInvs(const std::valarray<T>& crVlrAg, size_t sztRowAg, TcInvsMtrx<T>*& rpCacheAg) {
+    rpCacheAg = new TcInvsMtrx<T>(sztRowAg);
+    rpCacheAg->m_tDeterminant = tfDeterminant(crVlrAg);
+    TcCrout<T>* pCroutAt = new TcCrout<T>(crVlrAg);
+    if (pCroutAt->m_inState == 2) {
+        pCroutAt->Invert();
+        rpCacheAg->m_vlrT = pCroutAt->m_vlrT;
+    }
+    rpCacheAg->m_inState = pCroutAt->m_inState;
+    delete pCroutAt;
+}
+
+}  // namespace
+
+void makeInvs(ClTerm& rClTermAg) {
+    if (rClTermAg.m_pTcInvsMtrxDb == nullptr) {
+        size_t sztRow = 0;
+        qAssert(squareOrder(rClTermAg.m_vlrDb, rClTermAg.m_pTcVqMtrxDb, sztRow),
+                "makeInvs(.) needs squared m_vlrDb size");
+        buildInvs(rClTermAg.m_vlrDb, sztRow, rClTermAg.m_pTcInvsMtrxDb);
+    }
+    qAssert(rClTermAg.m_pTcInvsMtrxDb->m_inState == 3, "vq can't invert Matrix.");
+}
+
+void makeCplxInvs(ClTerm& rClTermAg) {
+    if (rClTermAg.m_pTcInvsMtrxCplxDb == nullptr) {
+        size_t sztRow = 0;
+        qAssert(squareOrder(rClTermAg.m_vlrCplxDb, rClTermAg.m_pTcVqMtrxCplxDb, sztRow),
+                "makeCplxInvs(.) needs squared m_vlrCplxDb size");
+        buildInvs(rClTermAg.m_vlrCplxDb, sztRow, rClTermAg.m_pTcInvsMtrxCplxDb);
+    }
+    qAssert(rClTermAg.m_pTcInvsMtrxCplxDb->m_inState == 3, "vq can't invert Matrix.");
+}
