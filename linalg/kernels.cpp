@@ -1,5 +1,5 @@
 // linalg/kernels.cpp
-// Real row kernels in SSE2 and AVX2 form, chosen once at run time; separate multiply and add, no FMA.
+// Real row kernels in SSE2, AVX2 and AVX-512 form, chosen at run time; separate multiply and add, no FMA.
 #include "linalg/kernels.h"
 
 #include <cstring>
@@ -12,6 +12,7 @@ namespace {
 
 typedef double TyV2 __attribute__((vector_size(16)));
 typedef double TyV4 __attribute__((vector_size(32)));
+typedef double TyV8 __attribute__((vector_size(64)));
 
 template <class V>
 inline __attribute__((always_inline)) V loadV(const double* pAg) {
@@ -56,6 +57,8 @@ inline __attribute__((always_inline)) void combineBody(double* pAccAg, const dou
     size_t k = 0;
     for (; k + 8 * kLanes <= sztWidthAg; k += 8 * kLanes)
         combineTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+    for (; k + 4 * kLanes <= sztWidthAg; k += 4 * kLanes)
+        combineTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
     for (; k + kLanes <= sztWidthAg; k += kLanes)
         combineTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
     for (; k < sztWidthAg; ++k) {
@@ -95,19 +98,28 @@ __attribute__((target("avx2"))) void subtractAvx2(double* pDstAg, double dbFacto
     subtractBody<TyV4>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
 }
 
-typedef void (*TyCombine)(double*, const double*, const double*, size_t, size_t, size_t);
-typedef void (*TySubtract)(double*, double, const double*, size_t);
-
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+__attribute__((target("avx512f"))) void combineAvx512(double* pAccAg, const double* pCoefAg, const double* pXAg,
+                                                      size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    combineBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
 }
 
-bool blBaselineGlb = false;
+__attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double dbFactorAg, const double* pSrcAg,
+                                                       size_t sztLenAg) {
+    subtractBody<TyV8>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
+}
 
-bool useAvx2() {
-    static const bool cBlAvx2Stt = hasAvx2();
-    return cBlAvx2Stt && !blBaselineGlb;
+// 0 baseline SSE2, 1 AVX2, 2 AVX-512.
+int cpuLevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+
+int inLevelCapGlb = 2;
+
+int level() {
+    static const int cInLevelStt = cpuLevel();
+    return cInLevelStt < inLevelCapGlb ? cInLevelStt : inLevelCapGlb;
 }
 
 }  // namespace
@@ -116,19 +128,21 @@ namespace qoLinalg {
 
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
                    size_t sztStrideAg, size_t sztWidthAg) {
-    if (useAvx2())
-        combineAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
-    else
-        combineSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+    switch (level()) {
+        case 2: combineAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        case 1: combineAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        default: combineSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+    }
 }
 
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg) {
-    if (useAvx2())
-        subtractAvx2(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
-    else
-        subtractSse2(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
+    switch (level()) {
+        case 2: subtractAvx512(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
+        case 1: subtractAvx2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
+        default: subtractSse2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
+    }
 }
 
-void useBaselineKernels(bool blBaselineAg) { blBaselineGlb = blBaselineAg; }
+void limitKernels(int inLevelAg) { inLevelCapGlb = inLevelAg; }
 
 }  // namespace qoLinalg

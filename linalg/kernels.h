@@ -11,13 +11,13 @@
 namespace qoLinalg {
 
 // rAcc[k] = rCoef[0]*rX[k], then rAcc[k] = rAcc[k] + rCoef[m]*rX[m*stride + k] for m = 1 .. count-1.
-// count >= 1. The real version picks SSE2 or AVX2 code at run time; both round alike.
+// count >= 1. The real version picks SSE2, AVX2 or AVX-512 code at run time; all round alike.
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
                    size_t sztStrideAg, size_t sztWidthAg);
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
-// For tests: true forces the baseline SSE2 code even where AVX2 is present.
-void useBaselineKernels(bool blBaselineAg);
+// For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
+void limitKernels(int inLevelAg);
 
 template <class T>
 void combineRows(T* pAccAg, const T* pCoefAg, const T* pXAg, size_t sztCountAg, size_t sztStrideAg,

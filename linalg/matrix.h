@@ -33,6 +33,14 @@ namespace qoLinalg {
 inline double magnitude(double dbAg) { return absDouble(dbAg); }
 inline double magnitude(const std::complex<double>& crCplxAg) { return complexAbs(crCplxAg); }
 
+inline bool isFinite(double dbAg) { return std::isfinite(dbAg); }
+inline bool isFinite(const std::complex<double>& crCplxAg) {
+    return std::isfinite(crCplxAg.real()) && std::isfinite(crCplxAg.imag());
+}
+
+// Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
+const size_t kSolveBytes = 512;
+
 // The order n of a flat n x n array, truncated as the callers require.
 inline size_t orderOf(size_t sztSizeAg) {
     return static_cast<size_t>(std::sqrt(static_cast<double>(sztSizeAg)));
@@ -128,7 +136,7 @@ public:
     void MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg);
 
 private:
-    void solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg) const;
+    void solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const;
 };
 
 // Bit-exactness of the shortened sums. Both inner products of a column step run over the full
@@ -225,20 +233,23 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
 // Forward and back substitution for sztWidthAg right-hand sides side by side (rows of stride
 // sztStrideAg). Every element goes through the same operations as in tfForwardSubst and
 // tfBackSubst on its own column; the columns are only processed together, in cache-sized blocks.
+// The forward sums start at row sztFirstAg: Invert passes a later row only where the rows above
+// it are zeros that cannot change any bit (see there); MulCrout passes 0.
 template <class T>
-void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg) const {
+void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const {
     const size_t n = m_sztRow;
     if (n == 0 || sztWidthAg == 0) return;
     const T* const pL = &m_vlrL[0];
     const T* const pU = &m_vlrU[0];
-    const size_t sztBlockAt = 256 / sizeof(T);
+    const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
     std::vector<T> vlrAccAt(sztBlockAt);
     T* const pAcc = vlrAccAt.data();
     for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
         T* const pX = pXAg + c0;
-        for (size_t i = 1; i < n; ++i) {
-            qoLinalg::combineRows(pAcc, pL + i * n, pX, i, sztStrideAg, w);
+        for (size_t i = sztFirstAg + 1; i < n; ++i) {
+            qoLinalg::combineRows(pAcc, pL + i * n + sztFirstAg, pX + sztFirstAg * sztStrideAg, i - sztFirstAg,
+                                  sztStrideAg, w);
             T* const pRowAt = pX + i * sztStrideAg;
             for (size_t k = 0; k < w; ++k) pRowAt[k] = pRowAt[k] - pAcc[k];
         }
@@ -261,14 +272,36 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg) co
     }
 }
 
+// The inverse's column order[r] solves L U x = e_r. With every entry of L finite, the forward
+// sums of e_r may start at row r (or any row before it) without changing a bit: above row r the
+// solution stays +0 (+0 minus a sum of signed zeros), the skipped products are signed zeros, and
+// a sum that starts later agrees with the full one once a non-zero product comes, or else both
+// are zeros whose sign vanishes in +0 - sum and 1 - sum. Non-finite L keeps the full sums.
 template <class T>
 void TcCrout<T>::Invert() {
     qAssert(m_inState != 3, "TcCrout has too small determinant.We can't calculate negative power:**-.");
     qAssert(m_inState == 2, "TcCrout has too small pivot value.We can't calculate matrix inverse.");
     const size_t n = m_sztRow;
     m_vlrT.resize(n * n);
-    for (size_t i = 0; i < n; ++i) m_vlrT[i * n + m_vlrSztOrder[i]] = T(1);
-    if (n > 0) solveColumns(&m_vlrT[0], n, n);
+    bool blFiniteAt = true;
+    for (size_t i = 0; i < n * n && blFiniteAt; ++i) blFiniteAt = qoLinalg::isFinite(m_vlrL[i]);
+    if (!blFiniteAt) {
+        for (size_t i = 0; i < n; ++i) m_vlrT[i * n + m_vlrSztOrder[i]] = T(1);
+        solveColumns(&m_vlrT[0], n, n, 0);
+        m_inState = 3;
+        return;
+    }
+    const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
+    std::vector<T> vlrZAt(n * sztBlockAt);
+    for (size_t r0 = 0; r0 < n; r0 += sztBlockAt) {
+        const size_t w = std::min(sztBlockAt, n - r0);
+        std::fill(vlrZAt.begin(), vlrZAt.end(), T(0));
+        for (size_t c = 0; c < w; ++c) vlrZAt[(r0 + c) * w + c] = T(1);
+        solveColumns(vlrZAt.data(), w, w, r0);
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t c = 0; c < w; ++c) m_vlrT[i * n + m_vlrSztOrder[r0 + c]] = vlrZAt[i * w + c];
+        }
+    }
     m_inState = 3;
 }
 
@@ -278,7 +311,7 @@ void TcCrout<T>::MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg) {
     qAssert(sztRowAg >= 1, "MulCrout(.) needs sztRowAg >=1.");
     qAssert(m_sztRow == rVlrAg.size() / sztRowAg, "MulCrout(.) needs same m_sztRow and rVlrAg column.");
     if (rVlrAg.size() / sztRowAg == 0) return;
-    solveColumns(&rVlrAg[0], sztRowAg, sztRowAg);
+    solveColumns(&rVlrAg[0], sztRowAg, sztRowAg, 0);
 }
 
 // Gaussian elimination on a private copy; rows are exchanged only when the plain diagonal

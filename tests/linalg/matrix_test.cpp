@@ -272,11 +272,26 @@ std::valarray<T> va(std::initializer_list<T> l) {
 // ---- Agreement with the plain loops, bit for bit ---------------------------------------------
 TEST(CroutBits, RealMatchesPlainLoops) { compareOnSeededMatrices<double>(); }
 TEST(CroutBits, ComplexMatchesPlainLoops) { compareOnSeededMatrices<Cplx>(); }
-TEST(CroutBits, BaselineKernelsMatchPlainLoops) {
-    // Where AVX2 is present the tests above ran the AVX2 code; the SSE2 code must agree too.
-    qoLinalg::useBaselineKernels(true);
-    compareOnSeededMatrices<double>();
-    qoLinalg::useBaselineKernels(false);
+TEST(CroutBits, NarrowerKernelsMatchPlainLoops) {
+    // The tests above ran the widest code this processor has; the narrower forms must agree too.
+    for (int level : {0, 1}) {
+        SCOPED_TRACE("kernel level " + std::to_string(level));
+        qoLinalg::limitKernels(level);
+        compareOnSeededMatrices<double>();
+        qoLinalg::limitKernels(2);
+    }
+}
+
+TEST(CroutBits, LargerMatricesMatchPlainLoops) {
+    // Beyond one block of right-hand sides and one tile of columns.
+    uint64_t seed = 99;
+    for (size_t n : {97u, 150u}) {
+        for (Kind kind : {Kind::Dense, Kind::NegZeros, Kind::NonFinite}) {
+            ++seed;
+            expectSameDecomposition(randomMatrix<double>(n, kind, seed), "real n=" + std::to_string(n));
+            expectSameDecomposition(randomMatrix<Cplx>(n, kind, seed), "complex n=" + std::to_string(n));
+        }
+    }
 }
 
 TEST(CroutBits, StructuredMatricesMatchPlainLoops) {
