@@ -4,6 +4,8 @@
 #include "utility/qreg.h"
 
 #include <functional>
+#include <random>
+#include <regex>
 
 #include "support/childRun.h"
 
@@ -423,4 +425,123 @@ TEST(EnginePatterns, CallName) {
                          {"1abc(x)", "abc(", "x)", {{1, "abc"}}},
                          {"prog (x)", nullptr, "", {}},
                          {"_f(x)", "f(", "x)", {{1, "f"}}}});
+}
+
+// ---- Against an independent leftmost-longest matcher, and arbitrary input ----
+
+namespace {
+
+// A random pattern in both syntaxes: ours and the POSIX extended one. Groups take at most "?":
+// a repeated group is outside what the two agree on (a further repetition never skips a
+// leading optional element here).
+void randomPattern(std::mt19937& rRngAg, int inDepthAg, std::string& rStrOwnAg, std::string& rStrPosixAg) {
+    auto pick = [&](int inCountAg) { return std::uniform_int_distribution<int>(0, inCountAg - 1)(rRngAg); };
+    const int inAlternativesAt = inDepthAg > 0 && pick(3) == 0 ? 2 : 1;
+    for (int inAltAt = 0; inAltAt < inAlternativesAt; ++inAltAt) {
+        if (inAltAt > 0) {
+            rStrOwnAg += '|';
+            rStrPosixAg += '|';
+        }
+        const int inElementsAt = 1 + pick(3);
+        for (int inElAt = 0; inElAt < inElementsAt; ++inElAt) {
+            static const char* const kOwn[] = {"a", "b", ".", "[ab]", "[^a]", "`d", "\\d", "1", "[a-b]"};
+            static const char* const kPosix[] = {"a", "b", ".", "[ab]", "[^a]", "[0-9]", "[0-9]", "1", "[a-b]"};
+            const int inKindAt = pick(inDepthAg > 0 ? 10 : 9);
+            std::string strOwnAt, strPosixAt;
+            int inQuantifierAt = pick(4);
+            if (inKindAt < 9) {
+                strOwnAt = kOwn[inKindAt];
+                strPosixAt = kPosix[inKindAt];
+            } else {
+                randomPattern(rRngAg, inDepthAg - 1, strOwnAt, strPosixAt);
+                strOwnAt = "(" + strOwnAt + ")";
+                strPosixAt = "(" + strPosixAt + ")";
+                if (inQuantifierAt != 0) inQuantifierAt = 2;
+            }
+            static const char* const kQuantifiers[] = {"", "*", "?", "+"};
+            rStrOwnAg += strOwnAt + kQuantifiers[inQuantifierAt];
+            rStrPosixAg += strPosixAt + kQuantifiers[inQuantifierAt];
+        }
+    }
+}
+
+}  // namespace
+
+TEST(RegularString, AgreesWithPosixLeftmostLongest) {
+    std::mt19937 rngAt(20261215);
+    auto pick = [&](int inCountAg) { return std::uniform_int_distribution<int>(0, inCountAg - 1)(rngAt); };
+    for (int inPatternAt = 0; inPatternAt < 1500; ++inPatternAt) {
+        std::string strOwnAt, strPosixAt;
+        randomPattern(rngAt, 2, strOwnAt, strPosixAt);
+        const bool blBeginAt = pick(4) == 0, blEndAt = pick(4) == 0;
+        strOwnAt = (blBeginAt ? "^" : "") + strOwnAt + (blEndAt ? "$" : "");
+        ClRegularString qrgAt(strOwnAt, 0);
+        const std::regex rxAt(strPosixAt, std::regex::extended);
+        for (int inSubjectAt = 0; inSubjectAt < 8; ++inSubjectAt) {
+            std::string strSubjectAt;
+            for (int inAt = pick(7); inAt > 0; --inAt) strSubjectAt += "ab1"[pick(3)];
+            // The earliest start with a non-empty match, and its longest end.
+            const int inSizeAt = static_cast<int>(strSubjectAt.size());
+            int inBeginAt = -1, inEndAt = -1;
+            for (int inI = 0; inI < inSizeAt && inBeginAt < 0 && !(blBeginAt && inI > 0); ++inI) {
+                for (int inJ = inSizeAt; inJ > inI; --inJ) {
+                    if (blEndAt && inJ != inSizeAt) continue;
+                    if (std::regex_match(strSubjectAt.substr(inI, inJ - inI), rxAt)) {
+                        inBeginAt = inI;
+                        inEndAt = inJ;
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(qrgAt.Match(strSubjectAt), inBeginAt >= 0) << strOwnAt << " on " << strSubjectAt;
+            if (inBeginAt < 0) continue;
+            ASSERT_EQ(qrgAt % -1, strSubjectAt.substr(0, inBeginAt)) << strOwnAt << " on " << strSubjectAt;
+            ASSERT_EQ(qrgAt % 0, strSubjectAt.substr(inBeginAt, inEndAt - inBeginAt)) << strOwnAt << " on " << strSubjectAt;
+        }
+    }
+}
+
+// Any pattern either compiles or throws its error; any subject is searched and every result can
+// be asked for, without reading outside the texts (the sanitizer build runs this too).
+TEST(RegularString, ArbitraryPatternsAndSubjects) {
+    std::mt19937 rngAt(7);
+    auto pick = [&](int inCountAg) { return std::uniform_int_distribution<int>(0, inCountAg - 1)(rngAt); };
+    const std::string strPatternBytesAt = std::string("ab()[]|*+?^$`\\.-x4F1d{}") + "\x83\x9F\xE0";
+    const std::string strSubjectBytesAt = std::string("ab()x.-1 F") + "\x83\x9F\xE0";
+    int inCompiledAt = 0;
+    for (int inPatternAt = 0; inPatternAt < 4000; ++inPatternAt) {
+        std::string strPatternAt;
+        for (int inAt = pick(10); inAt > 0; --inAt) strPatternAt += strPatternBytesAt[pick(static_cast<int>(strPatternBytesAt.size()))];
+        ClRegularString* pQrgAt = nullptr;
+        try {
+            pQrgAt = new ClRegularString(strPatternAt, pick(2));
+        } catch (qo::ClRglError* pErrorAt) {
+            EXPECT_FALSE(pErrorAt->m_strMessage.empty());
+            delete pErrorAt;
+            continue;
+        }
+        ++inCompiledAt;
+        std::unique_ptr<ClRegularString> pOwnedAt(pQrgAt);
+        for (int inSubjectAt = 0; inSubjectAt < 4 && !strPatternAt.empty(); ++inSubjectAt) {
+            std::string strSubjectAt;
+            for (int inAt = pick(9); inAt > 0; --inAt) strSubjectAt += strSubjectBytesAt[pick(static_cast<int>(strSubjectBytesAt.size()))];
+            const bool blFoundAt = pQrgAt->Match(strSubjectAt);
+            EXPECT_EQ(pQrgAt->size() > 0, blFoundAt);
+            EXPECT_EQ(*pQrgAt % -1 + *pQrgAt % 0 + *pQrgAt % -2, strSubjectAt) << strPatternAt;
+            if (!blFoundAt) continue;
+            for (int inGroupAt = 1;; ++inGroupAt) {
+                std::string strGroupAt;
+                try {
+                    strGroupAt = *pQrgAt % inGroupAt;
+                } catch (qo::ClRglError* pErrorAt) {
+                    delete pErrorAt;
+                    break;
+                }
+                // A group's text lies within the match.
+                EXPECT_NE((*pQrgAt % 0).find(strGroupAt), std::string::npos) << strPatternAt << " group " << inGroupAt;
+                EXPECT_EQ(pQrgAt->GetMatchedSize(inGroupAt), strGroupAt.size());
+            }
+        }
+    }
+    EXPECT_GT(inCompiledAt, 500);
 }
