@@ -219,6 +219,7 @@ void ClTerm::readInvs(std::istream& rIstreamAg) {
     getStrFromGtToLt(strLineAt, rIstreamAg);
     if (strLineAt.empty()) return;
     qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    assert(m_pTcVqMtrxDb != nullptr);
     const size_t sztOrderAt = m_pTcVqMtrxDb->m_sztRow;
     delete m_pTcInvsMtrxDb;
     m_pTcInvsMtrxDb = nullptr;
@@ -258,6 +259,7 @@ void ClTerm::readCplxInvs(std::istream& rIstreamAg) {
     getStrFromGtToLt(strLineAt, rIstreamAg);
     if (strLineAt.empty()) return;
     qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    assert(m_pTcVqMtrxCplxDb != nullptr);
     const size_t sztOrderAt = m_pTcVqMtrxCplxDb->m_sztRow;
     delete m_pTcInvsMtrxCplxDb;
     m_pTcInvsMtrxCplxDb = nullptr;

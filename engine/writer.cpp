@@ -26,12 +26,18 @@ mode_t modeForReplacement(const std::string& crStrNameAg) {
     return 0666 & ~cModeMaskAt;
 }
 
+// With its final slash; empty for a name in the working directory.
+std::string directoryOf(const std::string& crStrNameAg) {
+    const size_t sztSlashAt = crStrNameAg.rfind('/');
+    return sztSlashAt == std::string::npos ? std::string() : crStrNameAg.substr(0, sztSlashAt + 1);
+}
+
 // The file is replaced whole: the text goes to a temporary file next to it, which is renamed
 // over the old value only once every byte is written, so a failed write keeps the old value.
 class ClReplacementFile {
 public:
     explicit ClReplacementFile(const std::string& crStrNameAg)
-        : m_strName(crStrNameAg), m_strTempName(crStrNameAg + ".XXXXXX") {
+        : m_strName(crStrNameAg), m_strTempName(directoryOf(crStrNameAg) + ".vqtmp-XXXXXX") {
         m_inFd = ::mkstemp(&m_strTempName[0]);
         m_blGood = m_inFd >= 0 && ::fchmod(m_inFd, modeForReplacement(m_strName)) == 0;
         m_strBuffer.reserve(cSztChunkStt + 256);

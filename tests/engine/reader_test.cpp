@@ -133,6 +133,45 @@ TEST_F(ReaderTest, RoundTripsWithTheWriter) {
     }
 }
 
+// Large values go through the same paths; every element must come back bit for bit.
+TEST_F(ReaderTest, LargeValuesRoundTripExactly) {
+    struct Shape {
+        size_t sztRows;
+        size_t sztLength;
+        bool blCmplx;
+    };
+    for (const Shape& s : {Shape{1, 100000, false}, Shape{300, 300, false}, Shape{1, 20000, true}}) {
+        const size_t sztCountAt = s.sztRows * s.sztLength;
+        ClTerm clOutAt("big.val");
+        clOutAt.m_blCmplx = s.blCmplx;
+        if (s.blCmplx) {
+            clOutAt.m_vlrCplxDb.resize(sztCountAt);
+            for (size_t i = 0; i < sztCountAt; ++i) {
+                // Exactly representable in 16 digits, so nothing is rounded away.
+                clOutAt.m_vlrCplxDb[i] = TyCplx(i * 0.25 - 7, -1.0 * i);
+            }
+        } else {
+            clOutAt.m_vlrDb.resize(sztCountAt);
+            for (size_t i = 0; i < sztCountAt; ++i) clOutAt.m_vlrDb[i] = i * 0.125 - 1e6;
+            if (s.sztRows > 1) {
+                clOutAt.m_pTcVqMtrxDb = new TcVqMtrx<double>(clOutAt.m_vlrDb, s.sztRows, s.sztLength);
+            }
+        }
+        clOutAt.printTerm(false);
+        ClTerm clBackAt("big.val");
+        clBackAt.ConvertFileToValue("big.val");
+        ASSERT_EQ(clBackAt.m_blCmplx, s.blCmplx);
+        if (s.blCmplx) {
+            ASSERT_EQ(clBackAt.m_vlrCplxDb.size(), sztCountAt);
+            EXPECT_TRUE((clBackAt.m_vlrCplxDb == clOutAt.m_vlrCplxDb).min());
+        } else {
+            ASSERT_EQ(clBackAt.m_vlrDb.size(), sztCountAt);
+            EXPECT_TRUE((clBackAt.m_vlrDb == clOutAt.m_vlrDb).min());
+            EXPECT_EQ(clBackAt.m_pTcVqMtrxDb != nullptr, s.sztRows > 1);
+        }
+    }
+}
+
 TEST_F(ReaderTest, CommentsBlankLinesAndCarriageReturns) {
     ClTerm& rClAt = readText(
         "\r\n# a comment line\n   \t\n#g caption\r\n% BaseDoubleMatrix 2,  3   # rows, row length\r\n"

@@ -223,6 +223,21 @@ TEST_F(WriterTest, ReplacingKeepsThePermissionsOfTheOldFile) {
     EXPECT_EQ(stAt.st_mode & 07777, 0666u & ~cMaskAt);
 }
 
+TEST_F(WriterTest, LongestNameAndNamesWithADirectory) {
+    const std::string strLongAt = std::string(251, 'n') + ".val";  // the longest file name
+    ClTerm clLongAt(strLongAt);
+    setReal(clLongAt, {1});
+    clLongAt.printTerm(false);
+    EXPECT_EQ(readFile(strLongAt), "% BaseDouble 1\n< 1 >\n");
+
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ClTerm clSubAt("sub/x.val");
+    setReal(clSubAt, {2});
+    clSubAt.printTerm(false);
+    EXPECT_EQ(readFile("sub/x.val"), "% BaseDouble 1\n< 2 >\n");
+    EXPECT_EQ(listDirectory("sub"), std::vector<std::string>{"x.val"});
+}
+
 TEST_F(WriterTest, EmptyNameFails) {
     ClTerm clAt("");
     setReal(clAt, {1});
