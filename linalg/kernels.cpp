@@ -108,6 +108,143 @@ __attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double db
     subtractBody<TyV8>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
 }
 
+// ---- Complex: interleaved (re, im) lanes ----------------------------------------------------
+// c*x as the compiler expands a complex product: (cr*xr - ci*xi, cr*xi + ci*xr); the subtraction
+// is an addition of the negated product, which rounds identically. Where both parts of a product
+// come out NaN the library recomputes it (infinities are recovered), so any tile whose result
+// holds a NaN is redone element by element with the library's own operators.
+typedef long long TyI2 __attribute__((vector_size(16)));
+typedef long long TyI4 __attribute__((vector_size(32)));
+typedef long long TyI8 __attribute__((vector_size(64)));
+
+template <class V> struct IntOf;
+template <> struct IntOf<TyV2> { typedef TyI2 Type; };
+template <> struct IntOf<TyV4> { typedef TyI4 Type; };
+template <> struct IntOf<TyV8> { typedef TyI8 Type; };
+
+template <class V>
+inline __attribute__((always_inline)) V swapPairs(const V& vAg) {
+    typedef typename IntOf<V>::Type I;
+    I iMaskAt;
+    for (size_t i = 0; i < sizeof(V) / sizeof(double); ++i) iMaskAt[i] = static_cast<long long>(i ^ 1);
+    return __builtin_shuffle(vAg, iMaskAt);
+}
+
+template <class V>
+inline __attribute__((always_inline)) V negateReal(const V& vAg) {
+    typedef typename IntOf<V>::Type I;
+    I iSignAt;
+    for (size_t i = 0; i < sizeof(V) / sizeof(double); ++i) iSignAt[i] = (i % 2 == 0) ? (1LL << 63) : 0;
+    return reinterpret_cast<V>(reinterpret_cast<I>(vAg) ^ iSignAt);
+}
+
+template <class V>
+inline __attribute__((always_inline)) V cmul(const V& vCrAg, const V& vCiAg, const V& vXAg) {
+    return vCrAg * vXAg + negateReal<V>(vCiAg * swapPairs<V>(vXAg));
+}
+
+template <class V>
+inline __attribute__((always_inline)) bool anyNaN(const V& vAg) {
+    const auto iNaNAt = vAg != vAg;
+    long long llAt = 0;
+    for (size_t i = 0; i < sizeof(V) / sizeof(double); ++i) llAt |= iNaNAt[i];
+    return llAt != 0;
+}
+
+typedef std::complex<double> TyCx;
+
+inline __attribute__((always_inline)) void combineCxScalar(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
+                                                           size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    for (size_t k = 0; k < sztWidthAg; ++k) {
+        TyCx cxAccAt = pCoefAg[0] * pXAg[k];
+        for (size_t m = 1; m < sztCountAg; ++m) cxAccAt = cxAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
+        pAccAg[k] = cxAccAt;
+    }
+}
+
+template <class V, int kVectors>
+inline __attribute__((always_inline)) void combineCxTile(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
+                                                         size_t sztCountAg, size_t sztStrideAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    const double* pXDbAt = reinterpret_cast<const double*>(pXAg);
+    V vAccAt[kVectors];
+    {
+        const V vCrAt = splatV<V>(pCoefAg[0].real()), vCiAt = splatV<V>(pCoefAg[0].imag());
+        for (int t = 0; t < kVectors; ++t) vAccAt[t] = cmul<V>(vCrAt, vCiAt, loadV<V>(pXDbAt + t * kLanes));
+    }
+    for (size_t m = 1; m < sztCountAg; ++m) {
+        const V vCrAt = splatV<V>(pCoefAg[m].real()), vCiAt = splatV<V>(pCoefAg[m].imag());
+        const double* pRowAt = pXDbAt + 2 * m * sztStrideAg;
+        for (int t = 0; t < kVectors; ++t) vAccAt[t] = vAccAt[t] + cmul<V>(vCrAt, vCiAt, loadV<V>(pRowAt + t * kLanes));
+    }
+    bool blNaNAt = false;
+    for (int t = 0; t < kVectors; ++t) blNaNAt = blNaNAt || anyNaN<V>(vAccAt[t]);
+    if (blNaNAt) {
+        combineCxScalar(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, kVectors * kLanes / 2);
+        return;
+    }
+    double* pAccDbAt = reinterpret_cast<double*>(pAccAg);
+    for (int t = 0; t < kVectors; ++t) storeV<V>(pAccDbAt + t * kLanes, vAccAt[t]);
+}
+
+template <class V>
+inline __attribute__((always_inline)) void combineCxBody(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
+                                                         size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    constexpr size_t kPer = sizeof(V) / sizeof(double) / 2;  // complex numbers per vector
+    size_t k = 0;
+    for (; k + 8 * kPer <= sztWidthAg; k += 8 * kPer)
+        combineCxTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+    for (; k + 4 * kPer <= sztWidthAg; k += 4 * kPer)
+        combineCxTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+    for (; k + kPer <= sztWidthAg; k += kPer)
+        combineCxTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+    combineCxScalar(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, sztWidthAg - k);
+}
+
+template <class V>
+inline __attribute__((always_inline)) void subtractCxBody(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
+                                                          size_t sztLenAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    constexpr size_t kPer = kLanes / 2;
+    const V vFrAt = splatV<V>(crFactorAg.real()), vFiAt = splatV<V>(crFactorAg.imag());
+    double* pDstDbAt = reinterpret_cast<double*>(pDstAg);
+    const double* pSrcDbAt = reinterpret_cast<const double*>(pSrcAg);
+    size_t k = 0;
+    for (; k + kPer <= sztLenAg; k += kPer) {
+        const V vAt = loadV<V>(pDstDbAt + 2 * k) - cmul<V>(vFrAt, vFiAt, loadV<V>(pSrcDbAt + 2 * k));
+        if (anyNaN<V>(vAt)) {
+            for (size_t e = k; e < k + kPer; ++e) pDstAg[e] = pDstAg[e] - crFactorAg * pSrcAg[e];
+        } else {
+            storeV<V>(pDstDbAt + 2 * k, vAt);
+        }
+    }
+    for (; k < sztLenAg; ++k) pDstAg[k] = pDstAg[k] - crFactorAg * pSrcAg[k];
+}
+
+void combineCxSse2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg, size_t sztCountAg, size_t sztStrideAg,
+                   size_t sztWidthAg) {
+    combineCxBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+}
+void subtractCxSse2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg, size_t sztLenAg) {
+    subtractCxBody<TyV2>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
+}
+__attribute__((target("avx2"))) void combineCxAvx2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
+                                                   size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    combineCxBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+}
+__attribute__((target("avx2"))) void subtractCxAvx2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
+                                                    size_t sztLenAg) {
+    subtractCxBody<TyV4>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
+}
+__attribute__((target("avx512f"))) void combineCxAvx512(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
+                                                        size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    combineCxBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+}
+__attribute__((target("avx512f"))) void subtractCxAvx512(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
+                                                         size_t sztLenAg) {
+    subtractCxBody<TyV8>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
+}
+
 // 0 baseline SSE2, 1 AVX2, 2 AVX-512.
 int cpuLevel() {
     __builtin_cpu_init();
@@ -140,6 +277,24 @@ void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, s
         case 2: subtractAvx512(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
         case 1: subtractAvx2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
         default: subtractSse2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
+    }
+}
+
+void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
+                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    switch (level()) {
+        case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+    }
+}
+
+void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
+                      const std::complex<double>* pSrcAg, size_t sztLenAg) {
+    switch (level()) {
+        case 2: subtractCxAvx512(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
+        case 1: subtractCxAvx2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
+        default: subtractCxSse2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
     }
 }
 

@@ -16,6 +16,11 @@ void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, si
                    size_t sztStrideAg, size_t sztWidthAg);
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
+// The complex forms; same element sequences as the library's complex operators give.
+void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
+                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg);
+void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
+                      const std::complex<double>* pSrcAg, size_t sztLenAg);
 // For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
 void limitKernels(int inLevelAg);
 
@@ -36,6 +41,11 @@ inline void combineRows(double* pAccAg, const double* pCoefAg, const double* pXA
     combineRowsDb(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
 }
 
+inline void combineRows(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
+                        const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+    combineRowsCx(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+}
+
 template <class T>
 void subtractScaled(T* pDstAg, const T& crFactorAg, const T* pSrcAg, size_t sztLenAg) {
     for (size_t k = 0; k < sztLenAg; ++k) pDstAg[k] = pDstAg[k] - crFactorAg * pSrcAg[k];
@@ -43,6 +53,11 @@ void subtractScaled(T* pDstAg, const T& crFactorAg, const T* pSrcAg, size_t sztL
 
 inline void subtractScaled(double* pDstAg, const double& crFactorAg, const double* pSrcAg, size_t sztLenAg) {
     subtractScaledDb(pDstAg, crFactorAg, pSrcAg, sztLenAg);
+}
+
+inline void subtractScaled(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
+                           const std::complex<double>* pSrcAg, size_t sztLenAg) {
+    subtractScaledCx(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
 
 }  // namespace qoLinalg

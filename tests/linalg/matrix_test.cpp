@@ -278,6 +278,7 @@ TEST(CroutBits, NarrowerKernelsMatchPlainLoops) {
         SCOPED_TRACE("kernel level " + std::to_string(level));
         qoLinalg::limitKernels(level);
         compareOnSeededMatrices<double>();
+        compareOnSeededMatrices<Cplx>();
         qoLinalg::limitKernels(2);
     }
 }
