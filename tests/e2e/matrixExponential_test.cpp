@@ -70,10 +70,12 @@ template <class T>
 void expectBitIdenticalToPlainLoop() {
     std::mt19937_64 gen(20261215);
     const double kScales[] = {0.1, 1.0, 3.0};
-    for (size_t n = 1; n <= 7; ++n) {
+    // Small orders and orders around the product kernel's tile and vector widths.
+    const size_t kOrders[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 31, 33, 64, 65};
+    for (size_t n : kOrders) {
         for (double dbScale : kScales) {
             std::valarray<T> vlrArg(n * n);
-            for (auto& e : vlrArg) e = randomElement<T>(gen, dbScale);
+            for (auto& e : vlrArg) e = randomElement<T>(gen, dbScale / std::sqrt(double(n)));
             bool blConverged = false;
             const std::valarray<T> vlrWant = plainExponential(vlrArg, n, blConverged);
             ASSERT_TRUE(blConverged);

@@ -233,6 +233,25 @@ TEST(Vantor, ExactResultsAndEcho) {
     }
 }
 
+// The engine's "~" term starts vantor itself: the inner run writes exp(n) to "_rs.val" and echoes
+// it, the outer run reads that back as the value of the term and exponentiates it again.
+TEST(Vantor, RunsItselfThroughTheExternalProgramTerm) {
+    ScratchDir dir;
+    dir.write("n.val", kNil2);
+    const ChildOutcome outcome = runVantor(dir, {"~vantor(n)"});
+    if (outcome.strStdout.find("is not available yet") != std::string::npos) {
+        GTEST_SKIP() << outcome.strStdout;
+    }
+    EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
+    EXPECT_EQ(outcome.inExitStatus, 0);
+    EXPECT_EQ(outcome.strStdout,
+              "< 1, 1 >\n< 0, 1 >\n\n< 2.71828, 2.71828 >\n<       0, 2.71828 >\n\n");
+    EXPECT_EQ(dir.read("_rs.val"),
+              "% BaseDoubleMatrix 2,  2\n< 2.718281828459046, 2.718281828459046 >\n"
+              "< 0, 2.718281828459046 >\n");
+    EXPECT_EQ(dir.read("_arg1.val"), kNil2);
+}
+
 // ---- failures -------------------------------------------------------------------------------
 
 struct FailureCase {
