@@ -25,9 +25,18 @@ namespace {
 const int cInMaxNestingGlb = 200;
 int inNestingDepthGlb = 0;
 
-// detectRightTerm rises at most once per precedence level; the guard only catches a broken table.
+// detectRightTerm rises at most once per precedence level within one expression; the guard
+// only catches a broken table. Each nested expression counts its own rises.
 const int cInMaxRiseGlb = 64;
 int inRiseDepthGlb = 0;
+
+struct StRiseScope {
+    int m_inSaved;
+    StRiseScope() : m_inSaved(inRiseDepthGlb) { inRiseDepthGlb = 0; }
+    ~StRiseScope() { inRiseDepthGlb = m_inSaved; }
+    StRiseScope(const StRiseScope&) = delete;
+    StRiseScope& operator=(const StRiseScope&) = delete;
+};
 
 struct StDepthGuard {
     int& m_rInDepth;
@@ -190,6 +199,7 @@ void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermRe
     qAssert(inNestingDepthGlb <= cInMaxNestingGlb,
             "Expression nesting is deeper than " + std::to_string(cInMaxNestingGlb) + " at " +
                 strAt);
+    StRiseScope clRiseAt;
 
     if (!strAt.empty() && strAt[0] == '+') {
         strAt.erase(0, 1);

@@ -60,8 +60,11 @@ std::string loopCommand(std::string& rStrRestAg) {
     ClItemCutter clCutterAt(rStrRestAg);
     std::string strItemAt;
     clCutterAt.cutNext(strItemAt);
-    rStrRestAg = rStrRestAg.substr(clCutterAt.position(),
-                                   clCutterAt.hasMore() ? std::string::npos : 0);
-    trimBlank(rStrRestAg);
+    if (clCutterAt.hasMore()) {
+        rStrRestAg.erase(0, clCutterAt.position());
+        trimBlank(rStrRestAg);
+    } else {
+        rStrRestAg.clear();
+    }
     return strItemAt;
 }

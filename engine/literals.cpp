@@ -125,21 +125,29 @@ bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     if (!isNumberEntry(rStrResidualAg)) return false;
 
     const std::string strReachAt = rStrResidualAg.substr(0, literalReach(rStrResidualAg));
+    // A pattern is asked only where it could match at all: the prefixes "0b" and "0x", an
+    // "e" for the exponent. The outcome is the same; plain decimals skip three searches.
+    const bool blPrefixedAt = strReachAt.size() >= 2 && strReachAt[0] == '0';
+    const bool blBinaryAt = blPrefixedAt && (strReachAt[1] == 'b' || strReachAt[1] == 'B');
+    const bool blHexAt = blPrefixedAt && (strReachAt[1] == 'x' || strReachAt[1] == 'X');
+    const bool blExponentAt = strReachAt.find_first_of("eE") != std::string::npos;
     double dbValueAt = 0.0;
     size_t sztTakenAt = 0;
-    if (!strReachAt.empty() && MatchPattern(strReachAt, qrgBinaryNumericTermStt) != "") {
+    if (blBinaryAt && MatchPattern(strReachAt, qrgBinaryNumericTermStt) != "") {
         const std::string& crStrAt = qrgBinaryNumericTermStt % 0;
         dbValueAt = convertBinaryString(crStrAt);
         sztTakenAt = crStrAt.size();
-    } else if (!strReachAt.empty() && MatchPattern(strReachAt, qrgHexNumericTermStt) != "") {
+    } else if (blHexAt && MatchPattern(strReachAt, qrgHexNumericTermStt) != "") {
         const std::string& crStrAt = qrgHexNumericTermStt % 0;
         qAssert(crStrAt.size() <= 10, "Too long hex number string: " + crStrAt);
         dbValueAt = convertHexString(crStrAt);
         sztTakenAt = crStrAt.size();
-    } else if (!strReachAt.empty() &&
-               MatchPattern(strReachAt, qrgExponentNumericTermStt) != "") {
+    } else if (blExponentAt && MatchPattern(strReachAt, qrgExponentNumericTermStt) != "") {
         const std::string strLiteralAt = qrgExponentNumericTermStt % 0;
-        const int inAt = readExponentDigits(qrgExponentNumericTermStt % 4);
+        // Group 4 is the digit run after "e" and its sign, the end of the match: read it there
+        // rather than through the costly group extraction.
+        const size_t sztExpAt = strLiteralAt.find_first_of("eE");
+        const int inAt = readExponentDigits(strLiteralAt.substr(sztExpAt + 2));
         qAssert(inAt <= 300, "Too big/small float number at " + rStrResidualAg);
         dbValueAt = readLiteralDouble(strLiteralAt, rStrResidualAg);
         sztTakenAt = strLiteralAt.size();

@@ -158,6 +158,11 @@ TEST(CalculateExpression, DeepNestingEndsWithDiagnostic) {
     if (!isAvailable("(1)")) GTEST_SKIP() << "bracket terms not built yet";
     // Well below the limit works.
     expectReal(std::string(150, '(') + "1" + std::string(150, ')'), 1);
+    // Operator rises are counted per expression, not summed over the nesting.
+    std::string strMinusAt, strPowerAt;
+    for (int i = 0; i < 150; ++i) strMinusAt += "-(", strPowerAt += "1^(";
+    expectReal(strMinusAt + "1" + std::string(150, ')'), 1);
+    expectReal(strPowerAt + "2" + std::string(150, ')'), 1);
     const std::string strDeepAt = std::string(100000, '(') + "1" + std::string(100000, ')');
     ChildOutcome clOutAt = runInChild([&]() {
         ClTerm clAt("");
