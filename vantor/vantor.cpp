@@ -17,6 +17,8 @@ const void* const apvStartUpGlobalsGlb[] = {
     &qrgExponentNumericTermStt, &qrgDecimalNumericTermStt, &strDigitStt,
     &strSignDotStt,           &strTermDelimiterStt,      &strTermOpenerStt,
     &strGreekLetterStt,       &ClTmpVar::m_lstpClTmpVarStt,
+    &clLongInMaxStt,          &clLongInOneSecondStt,     &strIndentStt,
+    &ClLongIn::m_clLongInStt, &qo::clGarbageEraserGlb,
 };
 
 namespace {

@@ -280,6 +280,8 @@ TEST(Vantor, FailuresEndAbnormallyBeforeAnyResultIsWritten) {
         {{{"d.val", "% BaseDoubleMatrix 1,  1\n< -800 >\n"}}, "d", "vantor", "Don't converge!."},
         {{}, "nosuch", "vqMtrx", "We can't find file:nosuch.val at ConvertFileToValue(.)."},
         {{}, "(1+2", "vqMtrx", "We find not paired bracket in (1+2"},
+        // An empty argument is an argument: the engine refuses the empty expression.
+        {{}, "", "vqMtrx", "We detect size 0 term string."},
     };
     for (const FailureCase& c : kCases) {
         SCOPED_TRACE(c.argument);
