@@ -1,7 +1,11 @@
 // tests/engine/evaluator_test.cpp
 // Expression evaluation: fast path, precedence, juxtaposition, unary minus, bracket searches.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,39 @@ TEST(CalculateExpression, BracketsAndNames) {
     const RealCase kCases[] = {
         {"(3+4)/5", 1.4}, {"2(3+4)", 14}, {"-(1+2)", -3}, {"(2)(3)", 6}, {"2^(1+1)", 4},
         {"((((((1))))))", 1},
+    };
+    for (const RealCase& c : kCases) expectReal(c.text, c.value);
+}
+
+// Names are value files in the working directory: each case runs in a fresh one.
+class NamedValues : public ::testing::Test {
+protected:
+    std::string m_strOldDir;
+    void SetUp() override {
+        char achOldAt[4096];
+        ASSERT_NE(getcwd(achOldAt, sizeof achOldAt), nullptr);
+        m_strOldDir = achOldAt;
+        char achDirAt[] = "/tmp/vqEvaluatorXXXXXX";
+        ASSERT_NE(mkdtemp(achDirAt), nullptr);
+        ASSERT_EQ(chdir(achDirAt), 0);
+        std::ofstream("x.val") << "% BaseDouble 1\n< 5 >\n";
+        std::ofstream("e5.val") << "% BaseDouble 1\n< 3 >\n";
+    }
+    void TearDown() override {
+        std::remove("x.val");
+        std::remove("e5.val");
+        char achDirAt[4096];
+        const bool blDirAt = getcwd(achDirAt, sizeof achDirAt) != nullptr;
+        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
+        if (blDirAt) rmdir(achDirAt);
+    }
+};
+
+TEST_F(NamedValues, JuxtapositionAndMinusWithNames) {
+    if (!isAvailable("(1)")) GTEST_SKIP() << "variable references not built yet";
+    const RealCase kCases[] = {
+        {"2x", 10}, {"1+2x", 11}, {"2x^2", 50}, {"-x", -5}, {"-x^2", -25}, {"3-x", -2},
+        {"x x", 25}, {"1e5", 3}, {"x/2x", 12.5},  // juxtaposition groups from the left like "*"
     };
     for (const RealCase& c : kCases) expectReal(c.text, c.value);
 }
