@@ -37,12 +37,18 @@ inline __attribute__((always_inline)) V splatV(double dbAg) {
 // strictly from m = 0 upward.
 template <class V, int kVectors>
 inline __attribute__((always_inline)) void combineTile(double* pAccAg, const double* pCoefAg, const double* pXAg,
-                                                       size_t sztCountAg, size_t sztStrideAg) {
+                                                       size_t sztCountAg, size_t sztStrideAg, bool blAddAg) {
     constexpr size_t kLanes = sizeof(V) / sizeof(double);
     V vAccAt[kVectors];
-    const V vC0At = splatV<V>(pCoefAg[0]);
-    for (int t = 0; t < kVectors; ++t) vAccAt[t] = vC0At * loadV<V>(pXAg + t * kLanes);
-    for (size_t m = 1; m < sztCountAg; ++m) {
+    size_t m = 1;
+    if (blAddAg) {
+        for (int t = 0; t < kVectors; ++t) vAccAt[t] = loadV<V>(pAccAg + t * kLanes);
+        m = 0;
+    } else {
+        const V vC0At = splatV<V>(pCoefAg[0]);
+        for (int t = 0; t < kVectors; ++t) vAccAt[t] = vC0At * loadV<V>(pXAg + t * kLanes);
+    }
+    for (; m < sztCountAg; ++m) {
         const V vCAt = splatV<V>(pCoefAg[m]);
         const double* pRowAt = pXAg + m * sztStrideAg;
         for (int t = 0; t < kVectors; ++t) vAccAt[t] = vAccAt[t] + vCAt * loadV<V>(pRowAt + t * kLanes);
@@ -52,18 +58,19 @@ inline __attribute__((always_inline)) void combineTile(double* pAccAg, const dou
 
 template <class V>
 inline __attribute__((always_inline)) void combineBody(double* pAccAg, const double* pCoefAg, const double* pXAg,
-                                                       size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+                                                       size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                       bool blAddAg) {
     constexpr size_t kLanes = sizeof(V) / sizeof(double);
     size_t k = 0;
     for (; k + 8 * kLanes <= sztWidthAg; k += 8 * kLanes)
-        combineTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+        combineTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + 4 * kLanes <= sztWidthAg; k += 4 * kLanes)
-        combineTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+        combineTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + kLanes <= sztWidthAg; k += kLanes)
-        combineTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+        combineTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k < sztWidthAg; ++k) {
-        double dbAccAt = pCoefAg[0] * pXAg[k];
-        for (size_t m = 1; m < sztCountAg; ++m) dbAccAt = dbAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
+        double dbAccAt = blAddAg ? pAccAg[k] : pCoefAg[0] * pXAg[k];
+        for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m) dbAccAt = dbAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
         pAccAg[k] = dbAccAt;
     }
 }
@@ -80,8 +87,8 @@ inline __attribute__((always_inline)) void subtractBody(double* pDstAg, double d
 }
 
 void combineSse2(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg, size_t sztStrideAg,
-                 size_t sztWidthAg) {
-    combineBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                 size_t sztWidthAg, bool blAddAg) {
+    combineBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 
 void subtractSse2(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg) {
@@ -89,8 +96,9 @@ void subtractSse2(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_
 }
 
 __attribute__((target("avx2"))) void combineAvx2(double* pAccAg, const double* pCoefAg, const double* pXAg,
-                                                 size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
-    combineBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                                                 size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                 bool blAddAg) {
+    combineBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 
 __attribute__((target("avx2"))) void subtractAvx2(double* pDstAg, double dbFactorAg, const double* pSrcAg,
@@ -99,13 +107,98 @@ __attribute__((target("avx2"))) void subtractAvx2(double* pDstAg, double dbFacto
 }
 
 __attribute__((target("avx512f"))) void combineAvx512(double* pAccAg, const double* pCoefAg, const double* pXAg,
-                                                      size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
-    combineBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                                                      size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                 bool blAddAg) {
+    combineBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 
 __attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double dbFactorAg, const double* pSrcAg,
                                                        size_t sztLenAg) {
     subtractBody<TyV8>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
+}
+
+// ---- Real block product ---------------------------------------------------------------------
+// C[r][c] = A[r][0]*B[0][c], then C[r][c] + A[r][m]*B[m][c] for m = 1 .. count-1 (or every m
+// added to C as it stands). A tile of four rows by two vectors reuses each load several times;
+// each element still sums its own products from m = 0 upward.
+template <class V, int kRows, int kVectors>
+inline __attribute__((always_inline)) void gemmTile(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
+                                                    const double* pBAg, size_t sztLdbAg, size_t sztCountAg,
+                                                    bool blAddAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    V vAccAt[kRows][kVectors];
+    size_t m = 1;
+    if (blAddAg) {
+        for (int r = 0; r < kRows; ++r)
+            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = loadV<V>(pCAg + r * sztLdcAg + t * kLanes);
+        m = 0;
+    } else {
+        V vBAt[kVectors];
+        for (int t = 0; t < kVectors; ++t) vBAt[t] = loadV<V>(pBAg + t * kLanes);
+        for (int r = 0; r < kRows; ++r) {
+            const V vAAt = splatV<V>(pAAg[r * sztLdaAg]);
+            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = vAAt * vBAt[t];
+        }
+    }
+    for (; m < sztCountAg; ++m) {
+        V vBAt[kVectors];
+        for (int t = 0; t < kVectors; ++t) vBAt[t] = loadV<V>(pBAg + m * sztLdbAg + t * kLanes);
+        for (int r = 0; r < kRows; ++r) {
+            const V vAAt = splatV<V>(pAAg[r * sztLdaAg + m]);
+            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = vAccAt[r][t] + vAAt * vBAt[t];
+        }
+    }
+    for (int r = 0; r < kRows; ++r)
+        for (int t = 0; t < kVectors; ++t) storeV<V>(pCAg + r * sztLdcAg + t * kLanes, vAccAt[r][t]);
+}
+
+template <class V, int kRows>
+inline __attribute__((always_inline)) void gemmRows(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
+                                                    const double* pBAg, size_t sztLdbAg, size_t sztColsAg,
+                                                    size_t sztCountAg, bool blAddAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    size_t c = 0;
+    for (; c + 2 * kLanes <= sztColsAg; c += 2 * kLanes)
+        gemmTile<V, kRows, 2>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
+    for (; c + kLanes <= sztColsAg; c += kLanes)
+        gemmTile<V, kRows, 1>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
+    for (int r = 0; r < kRows; ++r) {
+        for (size_t k = c; k < sztColsAg; ++k) {
+            double dbAccAt = blAddAg ? pCAg[r * sztLdcAg + k] : pAAg[r * sztLdaAg] * pBAg[k];
+            for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m)
+                dbAccAt = dbAccAt + pAAg[r * sztLdaAg + m] * pBAg[m * sztLdbAg + k];
+            pCAg[r * sztLdcAg + k] = dbAccAt;
+        }
+    }
+}
+
+template <class V>
+inline __attribute__((always_inline)) void gemmBody(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
+                                                    const double* pBAg, size_t sztLdbAg, size_t sztRowsAg,
+                                                    size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    size_t r = 0;
+    for (; r + 4 <= sztRowsAg; r += 4)
+        gemmRows<V, 4>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
+                       sztCountAg, blAddAg);
+    for (; r < sztRowsAg; ++r)
+        gemmRows<V, 1>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
+                       sztCountAg, blAddAg);
+}
+
+void gemmSse2(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
+              size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    gemmBody<TyV2>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+}
+__attribute__((target("avx2"))) void gemmAvx2(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
+                                              const double* pBAg, size_t sztLdbAg, size_t sztRowsAg,
+                                              size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    gemmBody<TyV4>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+}
+__attribute__((target("avx512f"))) void gemmAvx512(double* pCAg, size_t sztLdcAg, const double* pAAg,
+                                                   size_t sztLdaAg, const double* pBAg, size_t sztLdbAg,
+                                                   size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg,
+                                                   bool blAddAg) {
+    gemmBody<TyV8>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
 }
 
 // ---- Complex: interleaved (re, im) lanes ----------------------------------------------------
@@ -154,25 +247,31 @@ inline __attribute__((always_inline)) bool anyNaN(const V& vAg) {
 typedef std::complex<double> TyCx;
 
 inline __attribute__((always_inline)) void combineCxScalar(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
-                                                           size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+                                                           size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                           bool blAddAg) {
     for (size_t k = 0; k < sztWidthAg; ++k) {
-        TyCx cxAccAt = pCoefAg[0] * pXAg[k];
-        for (size_t m = 1; m < sztCountAg; ++m) cxAccAt = cxAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
+        TyCx cxAccAt = blAddAg ? pAccAg[k] : pCoefAg[0] * pXAg[k];
+        for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m) cxAccAt = cxAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
         pAccAg[k] = cxAccAt;
     }
 }
 
 template <class V, int kVectors>
 inline __attribute__((always_inline)) void combineCxTile(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
-                                                         size_t sztCountAg, size_t sztStrideAg) {
+                                                         size_t sztCountAg, size_t sztStrideAg, bool blAddAg) {
     constexpr size_t kLanes = sizeof(V) / sizeof(double);
     const double* pXDbAt = reinterpret_cast<const double*>(pXAg);
+    double* pAccDbAt = reinterpret_cast<double*>(pAccAg);
     V vAccAt[kVectors];
-    {
+    size_t m = 1;
+    if (blAddAg) {
+        for (int t = 0; t < kVectors; ++t) vAccAt[t] = loadV<V>(pAccDbAt + t * kLanes);
+        m = 0;
+    } else {
         const V vCrAt = splatV<V>(pCoefAg[0].real()), vCiAt = splatV<V>(pCoefAg[0].imag());
         for (int t = 0; t < kVectors; ++t) vAccAt[t] = cmul<V>(vCrAt, vCiAt, loadV<V>(pXDbAt + t * kLanes));
     }
-    for (size_t m = 1; m < sztCountAg; ++m) {
+    for (; m < sztCountAg; ++m) {
         const V vCrAt = splatV<V>(pCoefAg[m].real()), vCiAt = splatV<V>(pCoefAg[m].imag());
         const double* pRowAt = pXDbAt + 2 * m * sztStrideAg;
         for (int t = 0; t < kVectors; ++t) vAccAt[t] = vAccAt[t] + cmul<V>(vCrAt, vCiAt, loadV<V>(pRowAt + t * kLanes));
@@ -180,25 +279,25 @@ inline __attribute__((always_inline)) void combineCxTile(TyCx* pAccAg, const TyC
     bool blNaNAt = false;
     for (int t = 0; t < kVectors; ++t) blNaNAt = blNaNAt || anyNaN<V>(vAccAt[t]);
     if (blNaNAt) {
-        combineCxScalar(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, kVectors * kLanes / 2);
+        combineCxScalar(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, kVectors * kLanes / 2, blAddAg);
         return;
     }
-    double* pAccDbAt = reinterpret_cast<double*>(pAccAg);
     for (int t = 0; t < kVectors; ++t) storeV<V>(pAccDbAt + t * kLanes, vAccAt[t]);
 }
 
 template <class V>
 inline __attribute__((always_inline)) void combineCxBody(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
-                                                         size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+                                                         size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                         bool blAddAg) {
     constexpr size_t kPer = sizeof(V) / sizeof(double) / 2;  // complex numbers per vector
     size_t k = 0;
     for (; k + 8 * kPer <= sztWidthAg; k += 8 * kPer)
-        combineCxTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+        combineCxTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + 4 * kPer <= sztWidthAg; k += 4 * kPer)
-        combineCxTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
+        combineCxTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + kPer <= sztWidthAg; k += kPer)
-        combineCxTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg);
-    combineCxScalar(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, sztWidthAg - k);
+        combineCxTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
+    combineCxScalar(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, sztWidthAg - k, blAddAg);
 }
 
 template <class V>
@@ -222,23 +321,25 @@ inline __attribute__((always_inline)) void subtractCxBody(TyCx* pDstAg, const Ty
 }
 
 void combineCxSse2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg, size_t sztCountAg, size_t sztStrideAg,
-                   size_t sztWidthAg) {
-    combineCxBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                 size_t sztWidthAg, bool blAddAg) {
+    combineCxBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 void subtractCxSse2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg, size_t sztLenAg) {
     subtractCxBody<TyV2>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
 __attribute__((target("avx2"))) void combineCxAvx2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
-                                                   size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
-    combineCxBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                                                   size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                 bool blAddAg) {
+    combineCxBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 __attribute__((target("avx2"))) void subtractCxAvx2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
                                                     size_t sztLenAg) {
     subtractCxBody<TyV4>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
 __attribute__((target("avx512f"))) void combineCxAvx512(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
-                                                        size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
-    combineCxBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                                                        size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                                                 bool blAddAg) {
+    combineCxBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 __attribute__((target("avx512f"))) void subtractCxAvx512(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
                                                          size_t sztLenAg) {
@@ -264,11 +365,11 @@ int level() {
 namespace qoLinalg {
 
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
-                   size_t sztStrideAg, size_t sztWidthAg) {
+                   size_t sztStrideAg, size_t sztWidthAg, bool blAddAg) {
     switch (level()) {
-        case 2: combineAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
-        case 1: combineAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
-        default: combineSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        case 2: combineAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+        case 1: combineAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+        default: combineSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
     }
 }
 
@@ -281,11 +382,12 @@ void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, s
 }
 
 void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
-                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
+                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                   bool blAddAg) {
     switch (level()) {
-        case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
-        case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
-        default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg); break;
+        case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+        case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+        default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
     }
 }
 
@@ -295,6 +397,15 @@ void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& 
         case 2: subtractCxAvx512(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
         case 1: subtractCxAvx2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
         default: subtractCxSse2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
+    }
+}
+
+void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
+                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    switch (level()) {
+        case 2: gemmAvx512(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
+        case 1: gemmAvx2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
+        default: gemmSse2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
     }
 }
 

@@ -10,40 +10,46 @@
 // loops it replaces; only the order in which independent elements are visited changes.
 namespace qoLinalg {
 
-// rAcc[k] = rCoef[0]*rX[k], then rAcc[k] = rAcc[k] + rCoef[m]*rX[m*stride + k] for m = 1 .. count-1.
-// count >= 1. The real version picks SSE2, AVX2 or AVX-512 code at run time; all round alike.
+// rAcc[k] = rCoef[0]*rX[k], then rAcc[k] = rAcc[k] + rCoef[m]*rX[m*stride + k] for m = 1 .. count-1
+// (count >= 1); with blAdd every product from m = 0 is added to rAcc[k] as it stands.
+// The real version picks SSE2, AVX2 or AVX-512 code at run time; all round alike.
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
-                   size_t sztStrideAg, size_t sztWidthAg);
+                   size_t sztStrideAg, size_t sztWidthAg, bool blAddAg);
+// combineRows for rows r = 0 .. rows-1 of C (stride ldc) and A (stride lda) at once.
+void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
+                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg);
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
 // The complex forms; same element sequences as the library's complex operators give.
 void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
-                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg);
+                   const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                   bool blAddAg);
 void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
                       const std::complex<double>* pSrcAg, size_t sztLenAg);
 // For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
 void limitKernels(int inLevelAg);
 
-template <class T>
-void combineRows(T* pAccAg, const T* pCoefAg, const T* pXAg, size_t sztCountAg, size_t sztStrideAg,
-                 size_t sztWidthAg) {
-    const T tCoefAt = pCoefAg[0];
-    for (size_t k = 0; k < sztWidthAg; ++k) pAccAg[k] = tCoefAt * pXAg[k];
-    for (size_t m = 1; m < sztCountAg; ++m) {
-        const T tMAt = pCoefAg[m];
-        const T* pRowAt = pXAg + m * sztStrideAg;
-        for (size_t k = 0; k < sztWidthAg; ++k) pAccAg[k] = pAccAg[k] + tMAt * pRowAt[k];
-    }
-}
-
 inline void combineRows(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
-                        size_t sztStrideAg, size_t sztWidthAg) {
-    combineRowsDb(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                        size_t sztStrideAg, size_t sztWidthAg, bool blAddAg = false) {
+    combineRowsDb(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 
 inline void combineRows(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
-                        const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg) {
-    combineRowsCx(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg);
+                        const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
+                        bool blAddAg = false) {
+    combineRowsCx(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
+}
+
+inline void multiplyBlock(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
+                          size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    multiplyBlockDb(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+}
+
+inline void multiplyBlock(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
+                          size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
+                          size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+    for (size_t r = 0; r < sztRowsAg; ++r)
+        combineRowsCx(pCAg + r * sztLdcAg, pAAg + r * sztLdaAg, pBAg, sztCountAg, sztLdbAg, sztColsAg, blAddAg);
 }
 
 template <class T>

@@ -38,6 +38,9 @@ inline bool isFinite(const std::complex<double>& crCplxAg) {
     return std::isfinite(crCplxAg.real()) && std::isfinite(crCplxAg.imag());
 }
 
+// Columns decomposed together, their earlier products formed as one block product.
+const size_t kPanelColumns = 32;
+
 // Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
 const size_t kSolveBytes = 512;
 
@@ -159,9 +162,15 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     m_vlrU.resize(n * n);
     m_vlrL.resize(n * n);
     m_vlrRowMax.resize(n);
+    // The scan of tfMaxAbsSlice, without its copy of each row.
     for (size_t i = 0; i < n; ++i) {
-        size_t sztIndexAt = 0;
-        m_vlrRowMax[i] = T(tfMaxAbsSlice(m_vlrT[std::slice(i * n, n, 1)], sztIndexAt));
+        const T* const pRowAt = &m_vlrT[i * n];
+        double dbMaxAt = qoLinalg::magnitude(pRowAt[0]);
+        for (size_t k = 0; k < n; ++k) {
+            const double dbAt = qoLinalg::magnitude(pRowAt[k]);
+            if (dbAt > dbMaxAt) dbMaxAt = dbAt;
+        }
+        m_vlrRowMax[i] = T(dbMaxAt);
     }
     if (n == 0) {
         m_inState = 2;
@@ -171,61 +180,113 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     T* const pT = &m_vlrT[0];
     T* const pL = &m_vlrL[0];
     T* const pU = &m_vlrU[0];
-    // L by columns, so that a residual column is a combination of contiguous rows.
-    std::vector<T> vlrLtAt(n * n, T(0));
+    // Panels of columns: the products with m before the panel are formed for the whole panel at
+    // once (as block products), then each column and row adds its in-panel products, still in
+    // increasing m. vlrPanelAt holds, for every row at or below the panel, its sums over m < s0
+    // for the panel's columns; its rows are exchanged with the matrix rows.
+    const size_t sztPanelAt = qoLinalg::kPanelColumns;
+    // The panel's columns of L stored as rows, so that a residual column is a combination of
+    // contiguous rows: pLt[(m - s0) * n + j] = L[j][m].
+    std::vector<T> vlrLtAt(sztPanelAt * n);
     T* const pLt = vlrLtAt.data();
+    std::vector<T> vlrPanelAt(n * sztPanelAt), vlrRestAt(sztPanelAt * n), vlrDiagonalAt(sztPanelAt);
     std::vector<T> vlrVAt(n, T(0)), vlrWAt(n), vlrAccAt(n), vlrColAt(n);
     const T tZeroAt = T(0);
-    for (size_t s = 0; s < n; ++s) {
-        for (size_t j = 0; j < s; ++j) vlrVAt[j] = T(0);
-        if (s == 0) {
-            for (size_t j = 0; j < n; ++j) vlrVAt[j] = pT[j * n] - tZeroAt * tZeroAt;
-        } else {
-            for (size_t m = 0; m < s; ++m) vlrColAt[m] = pU[m * n + s];
-            qoLinalg::combineRows(&vlrAccAt[s], vlrColAt.data(), pLt + s, s, n, n - s);
-            for (size_t j = s; j < n; ++j) vlrVAt[j] = pT[j * n + s] - (vlrAccAt[j] + tZeroAt);
-        }
-        for (size_t j = 0; j < n; ++j) vlrWAt[j] = vlrVAt[j] * m_vlrRowMax[j];
-        size_t p = 0;
-        double dbMagnitudeAt = qoLinalg::magnitude(vlrWAt[0]);
-        for (size_t j = 0; j < n; ++j) {
-            const double dbAt = qoLinalg::magnitude(vlrWAt[j]);
-            if (dbAt > dbMagnitudeAt) {
-                dbMagnitudeAt = dbAt;
-                p = j;
+    // Row s of U beyond the panel [s0, s1), for the rows sztFromAg .. sztToAg-1 of it. It may be
+    // formed after step s because nothing it reads changes after step s, unless a row above s is
+    // exchanged again: a NaN weight can make a row above the diagonal the pivot row. Such an
+    // exchange first completes the rows begun so far.
+    auto finishRows = [&](size_t s0, size_t s1, size_t sztFromAg, size_t sztToAg) {
+        if (s1 >= n || sztToAg <= sztFromAg) return;
+        const size_t sztWidthAt = n - s1;
+        T* const pRest = vlrRestAt.data();
+        if (s0 > 0)
+            qoLinalg::multiplyBlock(pRest, sztWidthAt, pL + sztFromAg * n, n, pU + s1, n, sztToAg - sztFromAg,
+                                    sztWidthAt, s0, false);
+        for (size_t s = sztFromAg; s < sztToAg; ++s) {
+            T* const pAccRow = pRest + (s - sztFromAg) * sztWidthAt;
+            const bool blEmptyAt = s == 0;
+            if (s > s0) qoLinalg::combineRows(pAccRow, pL + s * n + s0, pU + s0 * n + s1, s - s0, n, sztWidthAt, s0 > 0);
+            const T tDiagonalAt = vlrDiagonalAt[s - s0];
+            for (size_t k = 0; k < sztWidthAt; ++k) {
+                T tFullAt = blEmptyAt ? tDiagonalAt : pAccRow[k] + tDiagonalAt;
+                if (s + 1 < n) tFullAt = tFullAt + tZeroAt;
+                pU[s * n + s1 + k] = pT[s * n + s1 + k] - tFullAt;
             }
         }
-        if (dbMagnitudeAt <= getTinyPivot()) {
-            m_inState = 1;
-            return;
-        }
-        const T tPivotAt = vlrVAt[p];
-        for (size_t j = 0; j < n; ++j) {
-            vlrVAt[j] = vlrVAt[j] / tPivotAt;
-            pL[j * n + s] = vlrVAt[j];
-            pLt[s * n + j] = vlrVAt[j];
-        }
-        if (p != s) {
-            for (size_t k = 0; k < n; ++k) {
-                std::swap(pT[p * n + k], pT[s * n + k]);
-                std::swap(pL[p * n + k], pL[s * n + k]);
+    };
+    for (size_t s0 = 0; s0 < n; s0 += sztPanelAt) {
+        const size_t s1 = std::min(n, s0 + sztPanelAt);
+        T* const pPanel = vlrPanelAt.data();
+        if (s0 > 0) qoLinalg::multiplyBlock(pPanel + s0 * sztPanelAt, sztPanelAt, pL + s0 * n, n, pU + s0, n, n - s0, s1 - s0, s0, false);
+        size_t sztDoneAt = s0;  // rows of the panel whose U row is complete
+        for (size_t s = s0; s < s1; ++s) {
+            const size_t c = s - s0;
+            for (size_t j = 0; j < s; ++j) vlrVAt[j] = T(0);
+            if (s == 0) {
+                for (size_t j = 0; j < n; ++j) vlrVAt[j] = pT[j * n] - tZeroAt * tZeroAt;
+            } else {
+                if (s0 > 0) {
+                    for (size_t j = s; j < n; ++j) vlrAccAt[j] = pPanel[j * sztPanelAt + c];
+                }
+                if (s > s0) {
+                    for (size_t m = s0; m < s; ++m) vlrColAt[m] = pU[m * n + s];
+                    qoLinalg::combineRows(&vlrAccAt[s], &vlrColAt[s0], pLt + s, s - s0, n, n - s, s0 > 0);
+                }
+                for (size_t j = s; j < n; ++j) vlrVAt[j] = pT[j * n + s] - (vlrAccAt[j] + tZeroAt);
             }
-            for (size_t m = 0; m <= s; ++m) std::swap(pLt[m * n + p], pLt[m * n + s]);
-            std::swap(m_vlrRowMax[p], m_vlrRowMax[s]);
-            std::swap(m_vlrSztOrder[p], m_vlrSztOrder[s]);
+            for (size_t j = 0; j < n; ++j) vlrWAt[j] = vlrVAt[j] * m_vlrRowMax[j];
+            size_t p = 0;
+            double dbMagnitudeAt = qoLinalg::magnitude(vlrWAt[0]);
+            for (size_t j = 0; j < n; ++j) {
+                const double dbAt = qoLinalg::magnitude(vlrWAt[j]);
+                if (dbAt > dbMagnitudeAt) {
+                    dbMagnitudeAt = dbAt;
+                    p = j;
+                }
+            }
+            if (dbMagnitudeAt <= getTinyPivot()) {
+                finishRows(s0, s1, sztDoneAt, s);  // the rows of U begun are completed, as if unblocked
+                m_inState = 1;
+                return;
+            }
+            const T tPivotAt = vlrVAt[p];
+            for (size_t j = 0; j < n; ++j) {
+                vlrVAt[j] = vlrVAt[j] / tPivotAt;
+                pL[j * n + s] = vlrVAt[j];
+                pLt[c * n + j] = vlrVAt[j];
+            }
+            if (p < s) {
+                finishRows(s0, s1, sztDoneAt, s);
+                sztDoneAt = s;
+            }
+            if (p != s) {
+                for (size_t k = 0; k < n; ++k) {
+                    std::swap(pT[p * n + k], pT[s * n + k]);
+                    std::swap(pL[p * n + k], pL[s * n + k]);
+                }
+                for (size_t k = 0; k < sztPanelAt; ++k) std::swap(pPanel[p * sztPanelAt + k], pPanel[s * sztPanelAt + k]);
+                for (size_t m = 0; m <= c; ++m) std::swap(pLt[m * n + p], pLt[m * n + s]);
+                std::swap(m_vlrRowMax[p], m_vlrRowMax[s]);
+                std::swap(m_vlrSztOrder[p], m_vlrSztOrder[s]);
+                // A row from an earlier panel has no sums here: form them for its L row.
+                if (p < s0)
+                    qoLinalg::multiplyBlock(pPanel + s * sztPanelAt, sztPanelAt, pL + s * n, n, pU + s0, n, 1,
+                                            s1 - s0, s0, false);
+            }
+            const T tDiagonalAt = pL[s * n + s] * pU[s * n + s];
+            vlrDiagonalAt[c] = tDiagonalAt;
+            if (s0 > 0) {
+                for (size_t k = s; k < s1; ++k) vlrAccAt[k] = pPanel[s * sztPanelAt + (k - s0)];
+            }
+            if (s > s0) qoLinalg::combineRows(&vlrAccAt[s], pL + s * n + s0, pU + s0 * n + s, s - s0, n, s1 - s, s0 > 0);
+            for (size_t k = s; k < s1; ++k) {
+                T tFullAt = s == 0 ? tDiagonalAt : vlrAccAt[k] + tDiagonalAt;
+                if (s + 1 < n) tFullAt = tFullAt + tZeroAt;
+                pU[s * n + k] = pT[s * n + k] - tFullAt;
+            }
         }
-        const T tDiagonalAt = pL[s * n + s] * pU[s * n + s];
-        T* const pRowAt = pU + s * n;
-        if (s == 0) {
-            for (size_t k = 0; k < n; ++k) vlrAccAt[k] = tDiagonalAt;
-        } else {
-            qoLinalg::combineRows(&vlrAccAt[s], pL + s * n, pU + s, s, n, n - s);
-            for (size_t k = s; k < n; ++k) vlrAccAt[k] = vlrAccAt[k] + tDiagonalAt;
-        }
-        if (s + 1 < n) {
-            for (size_t k = s; k < n; ++k) vlrAccAt[k] = vlrAccAt[k] + tZeroAt;
-        }
-        for (size_t k = s; k < n; ++k) pRowAt[k] = pT[s * n + k] - vlrAccAt[k];
+        finishRows(s0, s1, sztDoneAt, s1);
     }
     m_inState = 2;
 }

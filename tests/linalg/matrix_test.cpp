@@ -316,6 +316,16 @@ TEST(CroutBits, StructuredMatricesMatchPlainLoops) {
     expectSameDecomposition(std::vector<Cplx>{Cplx(kInf, 1), 1, 2, 1, 3, Cplx(0, 4), 2, 5, 1}, "complex infinite pivot");
     // A NaN first weighted residual wins the pivot search: nothing beats it.
     expectSameDecomposition(std::vector<double>{kNaN, 1, 2, 3}, "NaN first");
+    // Row 0 holds an infinity, so from column 1 on its weight 0*inf is NaN and row 0 is the
+    // pivot row of every column: rows above the diagonal are exchanged again, in every panel.
+    for (size_t n : {5u, 40u, 70u}) {
+        std::vector<double> m = randomMatrix<double>(n, Kind::Dense, 3 + n);
+        m[3] = kInf;
+        expectSameDecomposition(m, "pivot row above the diagonal, n=" + std::to_string(n));
+        std::vector<Cplx> z = randomMatrix<Cplx>(n, Kind::Dense, 5 + n);
+        z[3] = Cplx(1, kInf);
+        expectSameDecomposition(z, "complex pivot row above the diagonal, n=" + std::to_string(n));
+    }
 }
 
 TEST(CroutBits, ReferenceLoopsAreAnInverse) {
