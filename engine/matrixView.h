@@ -85,6 +85,17 @@ inline __attribute__((always_inline)) void realTile(const double* cpAAg, size_t 
     }
 }
 
+// The plain element loop. Which of two NaN operands an addition passes on is the compiler's
+// choice of operand order, so NaN results of the tiles are redone here, the way a plain loop
+// compiled with the same options forms them.
+inline double realElement(const double* cpCAg, const double* cpBAg, size_t i, size_t j,
+                          size_t sztInnerAg, size_t sztColsAg) {
+    double dbSumAt = 0.0;
+    for (size_t t = 0; t < sztInnerAg; ++t)
+        dbSumAt = dbSumAt + cpCAg[i * sztInnerAg + t] * cpBAg[t * sztColsAg + j];
+    return dbSumAt;
+}
+
 // rows x inner (C) times inner x cols (B) into out (rows x cols); out must not alias C or B.
 template <class V, int MR, int NV, size_t KC>
 inline __attribute__((always_inline)) void realProduct(const double* cpCAg, const double* cpBAg,
@@ -120,13 +131,14 @@ inline __attribute__((always_inline)) void realProduct(const double* cpCAg, cons
                                   rPanelAg.data(), pOutAg + i0 * sztColsAg + j0, sztColsAg);
         }
     }
+    const size_t sztVectorColsAt = j0;
     for (size_t i = 0; i < sztRowsAg; ++i) {
-        for (size_t j = j0; j < sztColsAg; ++j) {
-            double dbSumAt = 0.0;
-            for (size_t t = 0; t < sztInnerAg; ++t)
-                dbSumAt = dbSumAt + cpCAg[i * sztInnerAg + t] * cpBAg[t * sztColsAg + j];
-            pOutAg[i * sztColsAg + j] = dbSumAt;
+        for (size_t j = 0; j < sztVectorColsAt; ++j) {
+            if (std::isnan(pOutAg[i * sztColsAg + j]))
+                pOutAg[i * sztColsAg + j] = realElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
         }
+        for (size_t j = sztVectorColsAt; j < sztColsAg; ++j)
+            pOutAg[i * sztColsAg + j] = realElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "support/childRun.h"
@@ -52,6 +54,19 @@ bool sameBits(const std::valarray<T>& a, const std::valarray<T>& b) {
     return a.size() == b.size() && (a.size() == 0 || std::memcmp(&a[0], &b[0], a.size() * sizeof(T)) == 0);
 }
 
+// The first element whose bits differ, for the failure message.
+template <class T>
+std::string firstDifference(const std::valarray<T>& a, const std::valarray<T>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) {
+            std::ostringstream os;
+            os << "element " << i << ": " << a[i] << " vs " << b[i];
+            return os.str();
+        }
+    }
+    return "sizes differ";
+}
+
 struct Shape { size_t rows, inner, cols; };
 // Shapes around the kernels' tile and panel widths, their remainders, and degenerate ones.
 const Shape kShapes[] = {
@@ -77,7 +92,8 @@ void checkAgainstPlain(unsigned seed, size_t spoilCount) {
         EXPECT_EQ(viewLeft.m_sztColumn, s.rows);
         EXPECT_EQ(viewLeft.m_sztRow, s.cols);
         EXPECT_TRUE(sameBits(left, expected))
-            << s.rows << "x" << s.inner << " * " << s.inner << "x" << s.cols << " seed " << seed;
+            << s.rows << "x" << s.inner << " * " << s.inner << "x" << s.cols << " seed " << seed << ", "
+            << firstDifference(left, expected);
     }
 }
 
