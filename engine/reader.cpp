@@ -9,9 +9,9 @@
 
 namespace {
 
-// Counts above this are refused: no value file of the engine comes near it, and the arrays
-// of a larger count could not be allocated on the machines it runs on.
-const double cDbMaxElementCountGlb = 1e8;
+// Counts whose element total lies above this are refused: such a file would be hundreds of
+// megabytes of text, and a matrix header alone would make the reader allocate its zeros.
+const double cDbMaxElementCountGlb = 1e7;
 
 enum class EnmHeader { realMatrix, realVector, complexMatrix, complexVector };
 

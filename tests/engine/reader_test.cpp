@@ -419,6 +419,14 @@ TEST_F(ReaderTest, EveryMessage) {
          "At ConvertFileToValue(...), colummn variable value of matrix file is not scalar:1e+009"},
         {"% BaseComplexDoubleMatrix 20000, 20000\n< 1 >\n",
          "At ConvertFileToValue(...), row variable value of matrix file is not scalar:20000"},
+        // At most ten million elements in total.
+        {"% BaseDouble 10000000\n< 1 >\n", "v.val double vector size is not consistent."},
+        {"% BaseDouble 10000001\n< 1 >\n",
+         "At ConvertFileToValue(...), vector size variable value of vector file is not scalar:"
+         "10000001"},
+        {"% BaseDoubleMatrix 10000, 1000.5\n< 1 >\n", "matrix v.val row  1  is not defined size."},
+        {"% BaseDoubleMatrix 10000, 1001\n< 1 >\n",
+         "At ConvertFileToValue(...), row variable value of matrix file is not scalar:1001"},
         {"% BaseDouble 1e+300\n< 1 >\n",
          "At ConvertFileToValue(...), vector size variable value of vector file is not scalar:"
          "1e+300"},
