@@ -96,15 +96,15 @@ inline double realElement(const double* cpCAg, const double* cpBAg, size_t i, si
     return dbSumAt;
 }
 
+// Columns from j0 on, in panels of W*NV while whole panels fit; returns the first column left.
 // rows x inner (C) times inner x cols (B) into out (rows x cols); out must not alias C or B.
 template <class V, int MR, int NV, size_t KC>
-inline __attribute__((always_inline)) void realProduct(const double* cpCAg, const double* cpBAg,
-                                                        double* pOutAg, size_t sztRowsAg,
-                                                        size_t sztInnerAg, size_t sztColsAg,
-                                                        std::vector<double>& rPanelAg) {
+inline __attribute__((always_inline)) size_t realPanels(const double* cpCAg, const double* cpBAg,
+                                                         double* pOutAg, size_t sztRowsAg,
+                                                         size_t sztInnerAg, size_t sztColsAg,
+                                                         size_t j0, std::vector<double>& rPanelAg) {
     constexpr int W = StLanes<V>::value;
-    size_t j0 = 0;
-    rPanelAg.resize(KC * W * NV);
+    if (rPanelAg.size() < KC * W * NV) rPanelAg.resize(KC * W * NV);
     for (; j0 + W * NV <= sztColsAg; j0 += W * NV) {
         for (size_t k0 = 0; k0 < sztInnerAg; k0 += KC) {
             const size_t sztDepthAt = std::min(KC, sztInnerAg - k0);
@@ -118,26 +118,18 @@ inline __attribute__((always_inline)) void realProduct(const double* cpCAg, cons
                                    rPanelAg.data(), pOutAg + i0 * sztColsAg + j0, sztColsAg);
         }
     }
-    for (; j0 + W <= sztColsAg; j0 += W) {
-        for (size_t k0 = 0; k0 < sztInnerAg; k0 += KC) {
-            const size_t sztDepthAt = std::min(KC, sztInnerAg - k0);
-            packReal(cpBAg + k0 * sztColsAg, sztDepthAt, sztColsAg, j0, W, rPanelAg.data());
-            size_t i0 = 0;
-            for (; i0 + MR <= sztRowsAg; i0 += MR)
-                realTile<V, MR, 1>(cpCAg + i0 * sztInnerAg + k0, sztInnerAg, sztDepthAt, k0 == 0,
-                                   rPanelAg.data(), pOutAg + i0 * sztColsAg + j0, sztColsAg);
-            for (; i0 < sztRowsAg; ++i0)
-                realTile<V, 1, 1>(cpCAg + i0 * sztInnerAg + k0, sztInnerAg, sztDepthAt, k0 == 0,
-                                  rPanelAg.data(), pOutAg + i0 * sztColsAg + j0, sztColsAg);
-        }
-    }
-    const size_t sztVectorColsAt = j0;
+    return j0;
+}
+
+// The columns no panel took, and every NaN result, by the plain element loop.
+inline void realFinish(const double* cpCAg, const double* cpBAg, double* pOutAg, size_t sztRowsAg,
+                       size_t sztInnerAg, size_t sztColsAg, size_t sztVectorColsAg) {
     for (size_t i = 0; i < sztRowsAg; ++i) {
-        for (size_t j = 0; j < sztVectorColsAt; ++j) {
+        for (size_t j = 0; j < sztVectorColsAg; ++j) {
             if (std::isnan(pOutAg[i * sztColsAg + j]))
                 pOutAg[i * sztColsAg + j] = realElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
         }
-        for (size_t j = sztVectorColsAt; j < sztColsAg; ++j)
+        for (size_t j = sztVectorColsAg; j < sztColsAg; ++j)
             pOutAg[i * sztColsAg + j] = realElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
     }
 }
@@ -220,15 +212,14 @@ inline std::complex<double> complexElement(const std::complex<double>* cpCAg,
 }
 
 template <class V, int MR, int NV>
-inline __attribute__((always_inline)) void complexProduct(const std::complex<double>* cpCAg,
-                                                           const std::complex<double>* cpBAg,
-                                                           std::complex<double>* pOutAg,
-                                                           size_t sztRowsAg, size_t sztInnerAg,
-                                                           size_t sztColsAg,
-                                                           std::vector<double>& rPanelAg) {
+inline __attribute__((always_inline)) size_t complexPanels(const std::complex<double>* cpCAg,
+                                                            const std::complex<double>* cpBAg,
+                                                            std::complex<double>* pOutAg,
+                                                            size_t sztRowsAg, size_t sztInnerAg,
+                                                            size_t sztColsAg, size_t j0,
+                                                            std::vector<double>& rPanelAg) {
     constexpr int W = StLanes<V>::value;
-    size_t j0 = 0;
-    rPanelAg.resize(sztInnerAg * 2 * W * NV);
+    if (rPanelAg.size() < sztInnerAg * 2 * W * NV) rPanelAg.resize(sztInnerAg * 2 * W * NV);
     for (; j0 + W * NV <= sztColsAg; j0 += W * NV) {
         packComplex(cpBAg, sztInnerAg, sztColsAg, j0, W * NV, rPanelAg.data());
         size_t i0 = 0;
@@ -239,61 +230,62 @@ inline __attribute__((always_inline)) void complexProduct(const std::complex<dou
             complexTile<V, 1, NV>(cpCAg + i0 * sztInnerAg, sztInnerAg, rPanelAg.data(),
                                   pOutAg + i0 * sztColsAg + j0, sztColsAg);
     }
-    for (; j0 + W <= sztColsAg; j0 += W) {
-        packComplex(cpBAg, sztInnerAg, sztColsAg, j0, W, rPanelAg.data());
-        size_t i0 = 0;
-        for (; i0 + MR <= sztRowsAg; i0 += MR)
-            complexTile<V, MR, 1>(cpCAg + i0 * sztInnerAg, sztInnerAg, rPanelAg.data(),
-                                  pOutAg + i0 * sztColsAg + j0, sztColsAg);
-        for (; i0 < sztRowsAg; ++i0)
-            complexTile<V, 1, 1>(cpCAg + i0 * sztInnerAg, sztInnerAg, rPanelAg.data(),
-                                 pOutAg + i0 * sztColsAg + j0, sztColsAg);
-    }
-    const size_t sztVectorColsAt = j0;
+    return j0;
+}
+
+inline void complexFinish(const std::complex<double>* cpCAg, const std::complex<double>* cpBAg,
+                          std::complex<double>* pOutAg, size_t sztRowsAg, size_t sztInnerAg,
+                          size_t sztColsAg, size_t sztVectorColsAg) {
     for (size_t i = 0; i < sztRowsAg; ++i) {
-        for (size_t j = 0; j < sztVectorColsAt; ++j) {
+        for (size_t j = 0; j < sztVectorColsAg; ++j) {
             const std::complex<double>& crAt = pOutAg[i * sztColsAg + j];
             if (std::isnan(crAt.real()) || std::isnan(crAt.imag()))
                 pOutAg[i * sztColsAg + j] = complexElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
         }
-        for (size_t j = sztVectorColsAt; j < sztColsAg; ++j)
+        for (size_t j = sztVectorColsAg; j < sztColsAg; ++j)
             pOutAg[i * sztColsAg + j] = complexElement(cpCAg, cpBAg, i, j, sztInnerAg, sztColsAg);
     }
 }
 
-__attribute__((target("avx512f"))) inline void realProductAvx512(
-    const double* cpCAg, const double* cpBAg, double* pOutAg, size_t sztRowsAg, size_t sztInnerAg,
-    size_t sztColsAg, std::vector<double>& rPanelAg) {
-    realProduct<TyV8, 8, 3, 128>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+// Per instruction set: wide panels first, then narrower ones for the columns left over.
+#define VQ_KERNEL_ARGS cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg
+#define VQ_KERNEL_PARAMS(TY)                                                                      \
+    const TY* cpCAg, const TY* cpBAg, TY* pOutAg, size_t sztRowsAg, size_t sztInnerAg,            \
+        size_t sztColsAg, std::vector<double>& rPanelAg
+
+__attribute__((target("avx512f"))) inline void realProductAvx512(VQ_KERNEL_PARAMS(double)) {
+    size_t j = realPanels<TyV8, 8, 3, 128>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    j = realPanels<TyV8, 8, 1, 128>(VQ_KERNEL_ARGS, j, rPanelAg);
+    j = realPanels<TyV4, 8, 1, 128>(VQ_KERNEL_ARGS, j, rPanelAg);
+    realFinish(VQ_KERNEL_ARGS, j);
 }
-__attribute__((target("avx2"))) inline void realProductAvx2(
-    const double* cpCAg, const double* cpBAg, double* pOutAg, size_t sztRowsAg, size_t sztInnerAg,
-    size_t sztColsAg, std::vector<double>& rPanelAg) {
-    realProduct<TyV4, 4, 3, 256>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+__attribute__((target("avx2"))) inline void realProductAvx2(VQ_KERNEL_PARAMS(double)) {
+    size_t j = realPanels<TyV4, 4, 3, 256>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    j = realPanels<TyV4, 4, 1, 256>(VQ_KERNEL_ARGS, j, rPanelAg);
+    realFinish(VQ_KERNEL_ARGS, j);
 }
-inline void realProductBase(const double* cpCAg, const double* cpBAg, double* pOutAg,
-                            size_t sztRowsAg, size_t sztInnerAg, size_t sztColsAg,
-                            std::vector<double>& rPanelAg) {
-    realProduct<TyV4, 2, 2, 256>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+inline void realProductBase(VQ_KERNEL_PARAMS(double)) {
+    size_t j = realPanels<TyV4, 2, 2, 256>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    j = realPanels<TyV4, 2, 1, 256>(VQ_KERNEL_ARGS, j, rPanelAg);
+    realFinish(VQ_KERNEL_ARGS, j);
 }
-__attribute__((target("avx512f"))) inline void complexProductAvx512(
-    const std::complex<double>* cpCAg, const std::complex<double>* cpBAg,
-    std::complex<double>* pOutAg, size_t sztRowsAg, size_t sztInnerAg, size_t sztColsAg,
-    std::vector<double>& rPanelAg) {
-    complexProduct<TyV8, 4, 3>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+__attribute__((target("avx512f"))) inline void complexProductAvx512(VQ_KERNEL_PARAMS(std::complex<double>)) {
+    size_t j = complexPanels<TyV8, 4, 3>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    j = complexPanels<TyV8, 4, 1>(VQ_KERNEL_ARGS, j, rPanelAg);
+    j = complexPanels<TyV4, 4, 1>(VQ_KERNEL_ARGS, j, rPanelAg);
+    complexFinish(VQ_KERNEL_ARGS, j);
 }
-__attribute__((target("avx2"))) inline void complexProductAvx2(
-    const std::complex<double>* cpCAg, const std::complex<double>* cpBAg,
-    std::complex<double>* pOutAg, size_t sztRowsAg, size_t sztInnerAg, size_t sztColsAg,
-    std::vector<double>& rPanelAg) {
-    complexProduct<TyV4, 3, 2>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+__attribute__((target("avx2"))) inline void complexProductAvx2(VQ_KERNEL_PARAMS(std::complex<double>)) {
+    size_t j = complexPanels<TyV4, 3, 2>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    j = complexPanels<TyV4, 3, 1>(VQ_KERNEL_ARGS, j, rPanelAg);
+    complexFinish(VQ_KERNEL_ARGS, j);
 }
-inline void complexProductBase(const std::complex<double>* cpCAg,
-                               const std::complex<double>* cpBAg, std::complex<double>* pOutAg,
-                               size_t sztRowsAg, size_t sztInnerAg, size_t sztColsAg,
-                               std::vector<double>& rPanelAg) {
-    complexProduct<TyV4, 2, 1>(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, rPanelAg);
+inline void complexProductBase(VQ_KERNEL_PARAMS(std::complex<double>)) {
+    size_t j = complexPanels<TyV4, 2, 1>(VQ_KERNEL_ARGS, 0, rPanelAg);
+    complexFinish(VQ_KERNEL_ARGS, j);
 }
+#undef VQ_KERNEL_PARAMS
+#undef VQ_KERNEL_ARGS
 
 // 0 plain vectors, 1 AVX2, 2 AVX-512; decided once per process.
 inline int isaLevel() {

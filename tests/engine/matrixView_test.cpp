@@ -72,7 +72,7 @@ struct Shape { size_t rows, inner, cols; };
 const Shape kShapes[] = {
     {1, 1, 1},   {2, 3, 4},   {3, 2, 1},    {1, 7, 9},    {5, 1, 5},    {8, 8, 8},   {9, 17, 25},
     {16, 33, 24}, {13, 24, 31}, {24, 5, 48},  {33, 64, 7},  {64, 64, 64}, {63, 61, 59}, {4, 0, 3},
-    {1, 64, 3},  {64, 3, 1},  {40, 40, 49},
+    {1, 64, 3},  {64, 3, 1},  {40, 40, 49}, {9, 130, 44}, {11, 300, 13},
 };
 
 template <class T>
@@ -111,6 +111,54 @@ TEST(MatrixViewProduct, SpecialValuesEqualPlainLoopBitForBit) {
     for (unsigned seed = 10; seed <= 13; ++seed) {
         checkAgainstPlain<double>(seed, 6);
         checkAgainstPlain<Cplx>(seed, 6);
+    }
+}
+
+// Every instruction-set variant, whichever one this machine picks for the view.
+TEST(MatrixViewProduct, EveryKernelVariantEqualsPlainLoop) {
+    using namespace vqMatrixKernel;
+    typedef void (*RealKernel)(const double*, const double*, double*, size_t, size_t, size_t,
+                               std::vector<double>&);
+    typedef void (*ComplexKernel)(const Cplx*, const Cplx*, Cplx*, size_t, size_t, size_t,
+                                  std::vector<double>&);
+    std::vector<RealKernel> realKernels = {realProductBase};
+    std::vector<ComplexKernel> complexKernels = {complexProductBase};
+    if (__builtin_cpu_supports("avx2")) {
+        realKernels.push_back(realProductAvx2);
+        complexKernels.push_back(complexProductAvx2);
+    }
+    if (__builtin_cpu_supports("avx512f")) {
+        realKernels.push_back(realProductAvx512);
+        complexKernels.push_back(complexProductAvx512);
+    }
+    std::mt19937_64 g(99);
+    std::vector<double> panel;
+    for (const Shape& s : kShapes) {
+        if (s.inner == 0) continue;  // the view itself handles empty sums
+        std::valarray<double> c(s.rows * s.inner), b(s.inner * s.cols);
+        std::valarray<Cplx> cc(s.rows * s.inner), cb(s.inner * s.cols);
+        fill(c, g);
+        fill(b, g);
+        fill(cc, g);
+        fill(cb, g);
+        spoil(c, g, 2);
+        spoil(cb, g, 2);
+        const std::valarray<double> expected = plainProduct(c, b, s.rows, s.inner, s.cols);
+        const std::valarray<Cplx> expectedC = plainProduct(cc, cb, s.rows, s.inner, s.cols);
+        for (size_t k = 0; k < realKernels.size(); ++k) {
+            std::valarray<double> out(7.0, s.rows * s.cols);
+            realKernels[k](&c[0], &b[0], &out[0], s.rows, s.inner, s.cols, panel);
+            EXPECT_TRUE(sameBits(out, expected)) << "real kernel " << k << " " << s.rows << "x"
+                                                 << s.inner << "x" << s.cols << ", "
+                                                 << firstDifference(out, expected);
+        }
+        for (size_t k = 0; k < complexKernels.size(); ++k) {
+            std::valarray<Cplx> out(Cplx(7, 7), s.rows * s.cols);
+            complexKernels[k](&cc[0], &cb[0], &out[0], s.rows, s.inner, s.cols, panel);
+            EXPECT_TRUE(sameBits(out, expectedC)) << "complex kernel " << k << " " << s.rows << "x"
+                                                  << s.inner << "x" << s.cols << ", "
+                                                  << firstDifference(out, expectedC);
+        }
     }
 }
 
