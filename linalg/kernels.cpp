@@ -121,7 +121,7 @@ __attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double db
 // C[r][c] = A[r][0]*B[0][c], then C[r][c] + A[r][m]*B[m][c] for m = 1 .. count-1 (or every m
 // added to C as it stands). A tile of four rows by two vectors reuses each load several times;
 // each element still sums its own products from m = 0 upward.
-template <class V, int kRows, int kVectors>
+template <class V, int kRows, int kVectors, bool kSubtract>
 inline __attribute__((always_inline)) void gemmTile(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
                                                     const double* pBAg, size_t sztLdbAg, size_t sztCountAg,
                                                     bool blAddAg) {
@@ -145,60 +145,71 @@ inline __attribute__((always_inline)) void gemmTile(double* pCAg, size_t sztLdcA
         for (int t = 0; t < kVectors; ++t) vBAt[t] = loadV<V>(pBAg + m * sztLdbAg + t * kLanes);
         for (int r = 0; r < kRows; ++r) {
             const V vAAt = splatV<V>(pAAg[r * sztLdaAg + m]);
-            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = vAccAt[r][t] + vAAt * vBAt[t];
+            for (int t = 0; t < kVectors; ++t)
+                vAccAt[r][t] = kSubtract ? vAccAt[r][t] - vAAt * vBAt[t] : vAccAt[r][t] + vAAt * vBAt[t];
         }
     }
     for (int r = 0; r < kRows; ++r)
         for (int t = 0; t < kVectors; ++t) storeV<V>(pCAg + r * sztLdcAg + t * kLanes, vAccAt[r][t]);
 }
 
-template <class V, int kRows>
+template <class V, int kRows, bool kSubtract>
 inline __attribute__((always_inline)) void gemmRows(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
                                                     const double* pBAg, size_t sztLdbAg, size_t sztColsAg,
                                                     size_t sztCountAg, bool blAddAg) {
     constexpr size_t kLanes = sizeof(V) / sizeof(double);
     size_t c = 0;
     for (; c + 2 * kLanes <= sztColsAg; c += 2 * kLanes)
-        gemmTile<V, kRows, 2>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
+        gemmTile<V, kRows, 2, kSubtract>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
     for (; c + kLanes <= sztColsAg; c += kLanes)
-        gemmTile<V, kRows, 1>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
+        gemmTile<V, kRows, 1, kSubtract>(pCAg + c, sztLdcAg, pAAg, sztLdaAg, pBAg + c, sztLdbAg, sztCountAg, blAddAg);
     for (int r = 0; r < kRows; ++r) {
         for (size_t k = c; k < sztColsAg; ++k) {
             double dbAccAt = blAddAg ? pCAg[r * sztLdcAg + k] : pAAg[r * sztLdaAg] * pBAg[k];
             for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m)
-                dbAccAt = dbAccAt + pAAg[r * sztLdaAg + m] * pBAg[m * sztLdbAg + k];
+                dbAccAt = kSubtract ? dbAccAt - pAAg[r * sztLdaAg + m] * pBAg[m * sztLdbAg + k]
+                                    : dbAccAt + pAAg[r * sztLdaAg + m] * pBAg[m * sztLdbAg + k];
             pCAg[r * sztLdcAg + k] = dbAccAt;
         }
     }
 }
 
-template <class V>
+template <class V, bool kSubtract>
 inline __attribute__((always_inline)) void gemmBody(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
                                                     const double* pBAg, size_t sztLdbAg, size_t sztRowsAg,
                                                     size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
     size_t r = 0;
     for (; r + 4 <= sztRowsAg; r += 4)
-        gemmRows<V, 4>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
+        gemmRows<V, 4, kSubtract>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
                        sztCountAg, blAddAg);
     for (; r < sztRowsAg; ++r)
-        gemmRows<V, 1>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
+        gemmRows<V, 1, kSubtract>(pCAg + r * sztLdcAg, sztLdcAg, pAAg + r * sztLdaAg, sztLdaAg, pBAg, sztLdbAg, sztColsAg,
                        sztCountAg, blAddAg);
 }
 
 void gemmSse2(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
-              size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
-    gemmBody<TyV2>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+              size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        gemmBody<TyV2, true>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, true);
+    else
+        gemmBody<TyV2, false>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
 }
 __attribute__((target("avx2"))) void gemmAvx2(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
                                               const double* pBAg, size_t sztLdbAg, size_t sztRowsAg,
-                                              size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
-    gemmBody<TyV4>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+                                              size_t sztColsAg, size_t sztCountAg, bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        gemmBody<TyV4, true>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, true);
+    else
+        gemmBody<TyV4, false>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
 }
 __attribute__((target("avx512f"))) void gemmAvx512(double* pCAg, size_t sztLdcAg, const double* pAAg,
                                                    size_t sztLdaAg, const double* pBAg, size_t sztLdbAg,
                                                    size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg,
-                                                   bool blAddAg) {
-    gemmBody<TyV8>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+                                                   bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        gemmBody<TyV8, true>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, true);
+    else
+        gemmBody<TyV8, false>(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
 }
 
 // ---- Complex: interleaved (re, im) lanes ----------------------------------------------------
@@ -246,17 +257,20 @@ inline __attribute__((always_inline)) bool anyNaN(const V& vAg) {
 
 typedef std::complex<double> TyCx;
 
+template <bool kSubtract>
 inline __attribute__((always_inline)) void combineCxScalar(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                            size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
                                                            bool blAddAg) {
     for (size_t k = 0; k < sztWidthAg; ++k) {
         TyCx cxAccAt = blAddAg ? pAccAg[k] : pCoefAg[0] * pXAg[k];
-        for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m) cxAccAt = cxAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
+        for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m)
+            cxAccAt = kSubtract ? cxAccAt - pCoefAg[m] * pXAg[m * sztStrideAg + k]
+                                : cxAccAt + pCoefAg[m] * pXAg[m * sztStrideAg + k];
         pAccAg[k] = cxAccAt;
     }
 }
 
-template <class V, int kVectors>
+template <class V, int kVectors, bool kSubtract>
 inline __attribute__((always_inline)) void combineCxTile(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                          size_t sztCountAg, size_t sztStrideAg, bool blAddAg) {
     constexpr size_t kLanes = sizeof(V) / sizeof(double);
@@ -274,30 +288,33 @@ inline __attribute__((always_inline)) void combineCxTile(TyCx* pAccAg, const TyC
     for (; m < sztCountAg; ++m) {
         const V vCrAt = splatV<V>(pCoefAg[m].real()), vCiAt = splatV<V>(pCoefAg[m].imag());
         const double* pRowAt = pXDbAt + 2 * m * sztStrideAg;
-        for (int t = 0; t < kVectors; ++t) vAccAt[t] = vAccAt[t] + cmul<V>(vCrAt, vCiAt, loadV<V>(pRowAt + t * kLanes));
+        for (int t = 0; t < kVectors; ++t) {
+            const V vProductAt = cmul<V>(vCrAt, vCiAt, loadV<V>(pRowAt + t * kLanes));
+            vAccAt[t] = kSubtract ? vAccAt[t] - vProductAt : vAccAt[t] + vProductAt;
+        }
     }
     bool blNaNAt = false;
     for (int t = 0; t < kVectors; ++t) blNaNAt = blNaNAt || anyNaN<V>(vAccAt[t]);
     if (blNaNAt) {
-        combineCxScalar(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, kVectors * kLanes / 2, blAddAg);
+        combineCxScalar<kSubtract>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, kVectors * kLanes / 2, blAddAg);
         return;
     }
     for (int t = 0; t < kVectors; ++t) storeV<V>(pAccDbAt + t * kLanes, vAccAt[t]);
 }
 
-template <class V>
+template <class V, bool kSubtract>
 inline __attribute__((always_inline)) void combineCxBody(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                          size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
                                                          bool blAddAg) {
     constexpr size_t kPer = sizeof(V) / sizeof(double) / 2;  // complex numbers per vector
     size_t k = 0;
     for (; k + 8 * kPer <= sztWidthAg; k += 8 * kPer)
-        combineCxTile<V, 8>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
+        combineCxTile<V, 8, kSubtract>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + 4 * kPer <= sztWidthAg; k += 4 * kPer)
-        combineCxTile<V, 4>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
+        combineCxTile<V, 4, kSubtract>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
     for (; k + kPer <= sztWidthAg; k += kPer)
-        combineCxTile<V, 1>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
-    combineCxScalar(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, sztWidthAg - k, blAddAg);
+        combineCxTile<V, 1, kSubtract>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, blAddAg);
+    combineCxScalar<kSubtract>(pAccAg + k, pCoefAg, pXAg + k, sztCountAg, sztStrideAg, sztWidthAg - k, blAddAg);
 }
 
 template <class V>
@@ -321,16 +338,22 @@ inline __attribute__((always_inline)) void subtractCxBody(TyCx* pDstAg, const Ty
 }
 
 void combineCxSse2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg, size_t sztCountAg, size_t sztStrideAg,
-                 size_t sztWidthAg, bool blAddAg) {
-    combineCxBody<TyV2>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
+                 size_t sztWidthAg, bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        combineCxBody<TyV2, true>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, true);
+    else
+        combineCxBody<TyV2, false>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 void subtractCxSse2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg, size_t sztLenAg) {
     subtractCxBody<TyV2>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
 __attribute__((target("avx2"))) void combineCxAvx2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                    size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
-                                                 bool blAddAg) {
-    combineCxBody<TyV4>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
+                                                 bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        combineCxBody<TyV4, true>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, true);
+    else
+        combineCxBody<TyV4, false>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 __attribute__((target("avx2"))) void subtractCxAvx2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
                                                     size_t sztLenAg) {
@@ -338,8 +361,11 @@ __attribute__((target("avx2"))) void subtractCxAvx2(TyCx* pDstAg, const TyCx& cr
 }
 __attribute__((target("avx512f"))) void combineCxAvx512(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                         size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
-                                                 bool blAddAg) {
-    combineCxBody<TyV8>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
+                                                 bool blAddAg, bool blSubtractAg) {
+    if (blSubtractAg)
+        combineCxBody<TyV8, true>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, true);
+    else
+        combineCxBody<TyV8, false>(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg);
 }
 __attribute__((target("avx512f"))) void subtractCxAvx512(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg,
                                                          size_t sztLenAg) {
@@ -383,11 +409,11 @@ void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, s
 
 void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
                    const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
-                   bool blAddAg) {
+                   bool blAddAg, bool blSubtractAg) {
     switch (level()) {
-        case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
-        case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
-        default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+        case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
+        case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
+        default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
     }
 }
 
@@ -401,11 +427,12 @@ void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& 
 }
 
 void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
-                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
+                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg,
+                     bool blSubtractAg) {
     switch (level()) {
-        case 2: gemmAvx512(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
-        case 1: gemmAvx2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
-        default: gemmSse2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg); break;
+        case 2: gemmAvx512(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg, blSubtractAg); break;
+        case 1: gemmAvx2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg, blSubtractAg); break;
+        default: gemmSse2(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg, blSubtractAg); break;
     }
 }
 

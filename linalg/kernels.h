@@ -15,15 +15,17 @@ namespace qoLinalg {
 // The real version picks SSE2, AVX2 or AVX-512 code at run time; all round alike.
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
                    size_t sztStrideAg, size_t sztWidthAg, bool blAddAg);
-// combineRows for rows r = 0 .. rows-1 of C (stride ldc) and A (stride lda) at once.
+// combineRows for rows r = 0 .. rows-1 of C (stride ldc) and A (stride lda) at once. With
+// blSubtract every product from m = 0 is subtracted from C as it stands, one after the other.
 void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
-                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg);
+                     size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg,
+                     bool blSubtractAg = false);
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
 // The complex forms; same element sequences as the library's complex operators give.
 void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCoefAg,
                    const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
-                   bool blAddAg);
+                   bool blAddAg, bool blSubtractAg = false);
 void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
                       const std::complex<double>* pSrcAg, size_t sztLenAg);
 // For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
@@ -43,6 +45,19 @@ inline void combineRows(std::complex<double>* pAccAg, const std::complex<double>
 inline void multiplyBlock(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
                           size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
     multiplyBlockDb(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg);
+}
+
+// C[r][c] = C[r][c] - A[r][t]*B[t][c] for t = 0 .. count-1, one subtraction after the other.
+inline void multiplySubtract(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
+                             size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg) {
+    multiplyBlockDb(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, true, true);
+}
+
+inline void multiplySubtract(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
+                             size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
+                             size_t sztColsAg, size_t sztCountAg) {
+    for (size_t r = 0; r < sztRowsAg; ++r)
+        combineRowsCx(pCAg + r * sztLdcAg, pAAg + r * sztLdaAg, pBAg, sztCountAg, sztLdbAg, sztColsAg, true, true);
 }
 
 inline void multiplyBlock(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,

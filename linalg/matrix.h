@@ -40,6 +40,8 @@ inline bool isFinite(const std::complex<double>& crCplxAg) {
 
 // Columns decomposed together, their earlier products formed as one block product.
 const size_t kPanelColumns = 32;
+// From this order on the determinant delays its eliminations panel by panel.
+const size_t kBlockedDeterminantOrder = 80;
 
 // Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
 const size_t kSolveBytes = 512;
@@ -375,25 +377,18 @@ void TcCrout<T>::MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg) {
     solveColumns(&rVlrAg[0], sztRowAg, sztRowAg, 0);
 }
 
-// Gaussian elimination on a private copy; rows are exchanged only when the plain diagonal
-// magnitude is not above the tolerance. The empty matrix has the empty product, 1.
-// Columns up to i are left out of the elimination of step i: nothing reads them again (the
-// search reads column i+1 onward, the product only the diagonal), so the result is the same.
+namespace qoLinalg {
+// The elimination step by step, for matrices small enough to stay in the cache.
 template <class T>
-T tfDeterminant(const std::valarray<T>& crVlrAg) {
+T determinantInCache(std::vector<T>& rVlrAAg, size_t n) {
+    T* const a = rVlrAAg.data();
     int inSignAt = 1;
-    const size_t sztRowAt = qoLinalg::orderOf(crVlrAg.size());
-    qAssert(crVlrAg.size() == sztRowAt * sztRowAt, "tfDeterminant(.) needs squared crVlrAg size");
-    if (sztRowAt == 0) return T(1);
-    const size_t n = sztRowAt;
-    std::vector<T> vlrAAt(std::begin(crVlrAg), std::end(crVlrAg));
-    T* const a = vlrAAt.data();
     for (size_t i = 0; i < n; ++i) {
-        if (qoLinalg::magnitude(a[i * n + i]) <= getTinyPivot()) {
-            double dbBestAt = qoLinalg::magnitude(a[i * n + i]);
+        if (magnitude(a[i * n + i]) <= getTinyPivot()) {
+            double dbBestAt = magnitude(a[i * n + i]);
             size_t r = i;
             for (size_t j = i + 1; j < n; ++j) {
-                const double dbAt = qoLinalg::magnitude(a[j * n + i]);
+                const double dbAt = magnitude(a[j * n + i]);
                 if (dbAt > dbBestAt) {
                     dbBestAt = dbAt;
                     r = j;
@@ -408,8 +403,70 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
         const T tPivotAt = a[i * n + i];
         for (size_t j = i + 1; j < n; ++j) {
             const T f = a[j * n + i] / tPivotAt;
-            qoLinalg::subtractScaled(a + j * n + i + 1, f, a + i * n + i + 1, n - i - 1);
+            subtractScaled(a + j * n + i + 1, f, a + i * n + i + 1, n - i - 1);
         }
+    }
+    T tProductAt = a[0];
+    for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * a[i * n + i];
+    return tProductAt * static_cast<double>(inSignAt);
+}
+}  // namespace qoLinalg
+
+// Gaussian elimination on a private copy; rows are exchanged only when the plain diagonal
+// magnitude is not above the tolerance. The empty matrix has the empty product, 1.
+// Every element a[j][k] still receives a[j][k] - f[j][i]*a[i][k] for i = 0, 1, ... in turn,
+// but the subtractions are delayed: a panel of columns is eliminated first (each column brought
+// up to date just before its step), and the panel's steps then reach the columns to its right
+// together, as one block. Columns up to i are left out of step i: nothing reads them again (the
+// search and the factors read column i+1 onward, the product only the diagonal).
+template <class T>
+T tfDeterminant(const std::valarray<T>& crVlrAg) {
+    int inSignAt = 1;
+    const size_t sztRowAt = qoLinalg::orderOf(crVlrAg.size());
+    qAssert(crVlrAg.size() == sztRowAt * sztRowAt, "tfDeterminant(.) needs squared crVlrAg size");
+    if (sztRowAt == 0) return T(1);
+    const size_t n = sztRowAt;
+    std::vector<T> vlrAAt(std::begin(crVlrAg), std::end(crVlrAg));
+    T* const a = vlrAAt.data();
+    if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(vlrAAt, n);
+    const size_t sztPanelAt = qoLinalg::kPanelColumns;
+    // f[j][i] of the panel's steps, by row; exchanged with the rows.
+    std::vector<T> vlrFactorAt(n * sztPanelAt);
+    T* const pF = vlrFactorAt.data();
+    for (size_t i0 = 0; i0 < n; i0 += sztPanelAt) {
+        const size_t i1 = std::min(n, i0 + sztPanelAt);
+        for (size_t i = i0; i < i1; ++i) {
+            for (size_t t = i0; t < i; ++t) {
+                const T tPivotRowAt = a[t * n + i];
+                for (size_t j = t + 1; j < n; ++j) a[j * n + i] = a[j * n + i] - pF[j * sztPanelAt + (t - i0)] * tPivotRowAt;
+            }
+            if (qoLinalg::magnitude(a[i * n + i]) <= getTinyPivot()) {
+                double dbBestAt = qoLinalg::magnitude(a[i * n + i]);
+                size_t r = i;
+                for (size_t j = i + 1; j < n; ++j) {
+                    const double dbAt = qoLinalg::magnitude(a[j * n + i]);
+                    if (dbAt > dbBestAt) {
+                        dbBestAt = dbAt;
+                        r = j;
+                    }
+                }
+                if (r == i && dbBestAt == 0) return T(0);
+                if (r != i) {
+                    for (size_t k = i; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
+                    for (size_t k = 0; k < sztPanelAt; ++k) std::swap(pF[i * sztPanelAt + k], pF[r * sztPanelAt + k]);
+                    inSignAt = -inSignAt;
+                }
+            }
+            const T tPivotAt = a[i * n + i];
+            for (size_t j = i + 1; j < n; ++j) pF[j * sztPanelAt + (i - i0)] = a[j * n + i] / tPivotAt;
+        }
+        if (i1 >= n) continue;
+        // The panel's own rows first, in order: each is a pivot row for the rows after it.
+        for (size_t j = i0 + 1; j < i1; ++j)
+            qoLinalg::multiplySubtract(a + j * n + i1, n, pF + j * sztPanelAt, sztPanelAt, a + i0 * n + i1, n, 1,
+                                       n - i1, j - i0);
+        qoLinalg::multiplySubtract(a + i1 * n + i1, n, pF + i1 * sztPanelAt, sztPanelAt, a + i0 * n + i1, n, n - i1,
+                                   n - i1, i1 - i0);
     }
     T tProductAt = a[0];
     for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * a[i * n + i];
