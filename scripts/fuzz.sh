@@ -19,12 +19,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
 for pair in expression_fuzz:expression valueFile_fuzz:valuefile; do
+  dict="$here/tests/fuzz/${pair##*:}.dict"
   target=${pair%%:*}
   seeds="$here/tests/fuzz/corpus/${pair##*:}"
   mkdir -p "$scratch/$target"
   echo "== $target, ${seconds} s =="
   if ! TMPDIR="$scratch" "$build/bin/$target" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=4096 -detect_leaks=0 -print_final_stats=1 \
+      -rss_limit_mb=4096 -detect_leaks=0 -dict="$dict" -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" "$scratch/$target" "$seeds" \
       > "$scratch/$target.log" 2>&1; then
     status=1
