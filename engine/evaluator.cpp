@@ -3,10 +3,10 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#include <cerrno>
+#include "engine/fastNumber.h"
+
+#include <charconv>
 #include <climits>
-#include <cmath>
-#include <cstdlib>
 
 const std::string strOperatorStt = "+-*/^%$";
 const std::string strOpenBracketStt = "{[(<";
@@ -105,9 +105,9 @@ int readExponentMagnitude(const char* pchAg, const char* pchEndAg, bool& rBlNega
     return inAt;
 }
 
-// Converts a part that isFastPart accepted. The part is followed by a blank, the final "i" or
-// the end of the expression, none of which continues a number, so strtod stops at its end and
-// reads exactly what stream extraction would read.
+// Converts a part that isFastPart accepted, correctly rounded like stream extraction (which
+// takes the same longest number at the front: 1.2.3 reads 1.2). A value beyond the double
+// range, overflowing or underflowing to zero, is refused like a large exponent.
 double convertFastPart(const char* pchAg, size_t sztLengthAg) {
     const char* const pchEndAt = pchAg + sztLengthAg;
     for (const char* p = pchAg; p < pchEndAt; ++p) {
@@ -118,42 +118,25 @@ double convertFastPart(const char* pchAg, size_t sztLengthAg) {
                 "Too big/small float number at " + std::string(pchAg, sztLengthAg));
         break;
     }
-    errno = 0;
-    const double dbAt = std::strtod(pchAg, nullptr);
-    qAssert(!std::isinf(dbAt) && !(dbAt == 0 && errno == ERANGE),
+    const char* const pchNumberAt = *pchAg == '+' ? pchAg + 1 : pchAg;
+    double dbAt = 0.0;
+    const std::from_chars_result stResultAt = std::from_chars(pchNumberAt, pchEndAt, dbAt);
+    qAssert(stResultAt.ec == std::errc(),
             "Too big/small float number at " + std::string(pchAg, sztLengthAg));
     return dbAt;
 }
 
-// The fast path: a plain number or "re im" as a value file writes it. False sends the text on.
+// The fast path into a term; false leaves the term untouched.
 bool convertFastPath(const std::string& crStrAg, ClTerm& rClTermResultAg) {
-    size_t sztBeginAt = 0, sztEndAt = crStrAg.size();
-    while (sztBeginAt < sztEndAt && isBlankChar(crStrAg[sztBeginAt])) ++sztBeginAt;
-    while (sztEndAt > sztBeginAt && isBlankChar(crStrAg[sztEndAt - 1])) --sztEndAt;
-    if (sztBeginAt == sztEndAt) return false;
-    for (size_t i = sztBeginAt; i < sztEndAt; ++i) {
-        if (!isFastPathChar(crStrAg[i])) return false;
-    }
-    const char* const pchAt = crStrAg.c_str() + sztBeginAt;
-    const size_t sztLengthAt = sztEndAt - sztBeginAt;
-    if (pchAt[sztLengthAt - 1] == 'i') {
-        size_t sztBlankAt = 0;
-        while (sztBlankAt < sztLengthAt && pchAt[sztBlankAt] != ' ') ++sztBlankAt;
-        if (sztBlankAt == sztLengthAt) return false;
-        const char* const pchImAt = pchAt + sztBlankAt + 1;
-        const size_t sztImAt = sztLengthAt - sztBlankAt - 2;
-        if (!isFastPart(pchAt, sztBlankAt) || !isFastPart(pchImAt, sztImAt)) return false;
-        const double dbImAt = convertFastPart(pchImAt, sztImAt);
-        const double dbReAt = convertFastPart(pchAt, sztBlankAt);
-        rClTermResultAg.clear();
-        rClTermResultAg.m_blCmplx = true;
-        rClTermResultAg.m_vlrCplxDb.resize(1, TyCplx(dbReAt, dbImAt));
-        return true;
-    }
-    if (!isFastPart(pchAt, sztLengthAt)) return false;
-    const double dbAt = convertFastPart(pchAt, sztLengthAt);
+    StFastNumber stAt;
+    if (!readFastNumber(crStrAg.c_str(), crStrAg.size(), stAt)) return false;
     rClTermResultAg.clear();
-    rClTermResultAg.m_vlrDb.resize(1, dbAt);
+    if (stAt.m_blCmplx) {
+        rClTermResultAg.m_blCmplx = true;
+        rClTermResultAg.m_vlrCplxDb.resize(1, TyCplx(stAt.m_dbRe, stAt.m_dbIm));
+    } else {
+        rClTermResultAg.m_vlrDb.resize(1, stAt.m_dbRe);
+    }
     return true;
 }
 
@@ -179,6 +162,35 @@ void makeZeroLike(const ClTerm& crClTermAg, ClTerm& rClZeroAg) {
 }
 
 }  // namespace
+
+bool readFastNumber(const char* pchAg, size_t sztSizeAg, StFastNumber& rStAg) {
+    size_t sztBeginAt = 0, sztEndAt = sztSizeAg;
+    while (sztBeginAt < sztEndAt && isBlankChar(pchAg[sztBeginAt])) ++sztBeginAt;
+    while (sztEndAt > sztBeginAt && isBlankChar(pchAg[sztEndAt - 1])) --sztEndAt;
+    if (sztBeginAt == sztEndAt) return false;
+    for (size_t i = sztBeginAt; i < sztEndAt; ++i) {
+        if (!isFastPathChar(pchAg[i])) return false;
+    }
+    const char* const pchAt = pchAg + sztBeginAt;
+    const size_t sztLengthAt = sztEndAt - sztBeginAt;
+    if (pchAt[sztLengthAt - 1] == 'i') {
+        size_t sztBlankAt = 0;
+        while (sztBlankAt < sztLengthAt && pchAt[sztBlankAt] != ' ') ++sztBlankAt;
+        if (sztBlankAt == sztLengthAt) return false;
+        const char* const pchImAt = pchAt + sztBlankAt + 1;
+        const size_t sztImAt = sztLengthAt - sztBlankAt - 2;
+        if (!isFastPart(pchAt, sztBlankAt) || !isFastPart(pchImAt, sztImAt)) return false;
+        rStAg.m_dbIm = convertFastPart(pchImAt, sztImAt);
+        rStAg.m_dbRe = convertFastPart(pchAt, sztBlankAt);
+        rStAg.m_blCmplx = true;
+        return true;
+    }
+    if (!isFastPart(pchAt, sztLengthAt)) return false;
+    rStAg.m_dbRe = convertFastPart(pchAt, sztLengthAt);
+    rStAg.m_dbIm = 0.0;
+    rStAg.m_blCmplx = false;
+    return true;
+}
 
 void trimBlank(std::string& rStrAg) {
     if (rStrAg.empty()) return;

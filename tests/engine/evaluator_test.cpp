@@ -1,8 +1,12 @@
 // tests/engine/evaluator_test.cpp
 // Expression evaluation: fast path, precedence, juxtaposition, unary minus, bracket searches.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -54,6 +58,7 @@ TEST(CalculateExpression, FastPathNumbers) {
         {"1.2.3", 1.2},    {"+5", 5},      {"5.", 5},         {"-.5", -0.5},
         {"1e+5.5", 1e5},   {".25", 0.25},  {"1e+300", 1e300}, {"-1e-300", -1e-300},
         {"0.1", 0.1},      {"123456789012345678", 123456789012345678.0},
+        {"0.00000000001e-300", 1e-311},  // subnormal, still a double
     };
     for (const RealCase& c : kCases) expectReal(c.text, c.value);
 }
@@ -64,6 +69,35 @@ TEST(CalculateExpression, FastPathComplexPairs) {
         {" 0.5 -.25i ", 0.5, -0.25},
     };
     for (const CplxCase& c : kCases) expectCplx(c.text, c.re, c.im);
+}
+
+// The fast path must give the very bits that stream extraction gives for the same text.
+TEST(CalculateExpression, FastPathMatchesStreamExtractionBitForBit) {
+    std::mt19937_64 rngAt(20261215);
+    ClTerm clAt("");
+    for (int k = 0; k < 20000; ++k) {
+        uint64_t uBitsAt = rngAt();
+        double dbAt;
+        std::memcpy(&dbAt, &uBitsAt, sizeof dbAt);
+        if (!std::isfinite(dbAt) || std::fabs(dbAt) > 1e300 || std::fabs(dbAt) < 1e-300) continue;
+        char achAt[64];
+        const int inDigitsAt = static_cast<int>(rngAt() % 19);
+        if (k % 2 == 0) std::snprintf(achAt, sizeof achAt, "%.*e", inDigitsAt, dbAt);
+        else  // mostly plain decimals without an exponent
+            std::snprintf(achAt, sizeof achAt, "%.*g", inDigitsAt + 1,
+                          std::ldexp(static_cast<double>(rngAt() >> 11),
+                                     -static_cast<int>(rngAt() % 80)));
+        double dbStreamAt = 0;
+        std::istringstream(achAt) >> dbStreamAt;
+        calculateExpression(achAt, clAt);
+        ASSERT_EQ(clAt.m_vlrDb.size(), 1u) << achAt;
+        ASSERT_EQ(std::memcmp(&clAt.m_vlrDb[0], &dbStreamAt, sizeof dbAt), 0) << achAt;
+        const std::string strPairAt = "0.5 " + std::string(achAt[0] == '-' ? "" : "+") + achAt + "i";
+        calculateExpression(strPairAt, clAt);
+        ASSERT_EQ(clAt.m_vlrCplxDb.size(), 1u) << strPairAt;
+        const double dbImAt = clAt.m_vlrCplxDb[0].imag();
+        ASSERT_EQ(std::memcmp(&dbImAt, &dbStreamAt, sizeof dbAt), 0) << strPairAt;
+    }
 }
 
 TEST(CalculateExpression, ReplacesWholePreviousValue) {
