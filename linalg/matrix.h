@@ -345,7 +345,12 @@ void TcCrout<T>::Invert() {
     qAssert(m_inState != 3, "TcCrout has too small determinant.We can't calculate negative power:**-.");
     qAssert(m_inState == 2, "TcCrout has too small pivot value.We can't calculate matrix inverse.");
     const size_t n = m_sztRow;
-    m_vlrT.resize(n * n);
+    // All elements zero, as a resize would leave them; the storage is reused, which spares a
+    // fresh allocation's page faults.
+    if (m_vlrT.size() == n * n)
+        m_vlrT = T(0);
+    else
+        m_vlrT.resize(n * n);
     bool blFiniteAt = true;
     for (size_t i = 0; i < n * n && blFiniteAt; ++i) blFiniteAt = qoLinalg::isFinite(m_vlrL[i]);
     if (!blFiniteAt) {

@@ -480,6 +480,30 @@ TEST(Crout, MulCroutCountsRowsByIntegerDivision) {
     }
 }
 
+TEST(Crout, MulCroutSolvesEachColumnAsTheSubstitutionsDo) {
+    // Several right-hand sides at once, and wider than one block of them, must give each column
+    // the bits of tfForwardSubst and tfBackSubst applied to that column alone.
+    for (size_t n : {1u, 7u, 40u}) {
+        for (size_t cols : {1u, 3u, 70u}) {
+            const std::vector<Cplx> a = randomMatrix<Cplx>(n, Kind::Dense, n * 100 + cols);
+            TcCrout<Cplx> c(std::valarray<Cplx>(a.data(), a.size()));
+            ASSERT_EQ(c.m_inState, 2);
+            std::mt19937_64 rng(cols);
+            std::valarray<Cplx> x(n * cols);
+            for (Cplx& e : x) e = drawElement<Cplx>(rng, Kind::NegZeros);
+            std::valarray<Cplx> want = x;
+            c.MulCrout(x, cols);
+            for (size_t col = 0; col < cols; ++col) {
+                std::valarray<Cplx> column = want[std::slice(col, n, cols)];
+                tfForwardSubst(c.m_vlrL, column);
+                tfBackSubst(c.m_vlrU, column);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(sameBits(x[i * cols + col], column[i])) << "n=" << n << " cols=" << cols << " at " << i << "," << col;
+            }
+        }
+    }
+}
+
 // ---- Determinant ------------------------------------------------------------------------------
 TEST(Determinant, Cases) {
     struct Case { const char* name; std::vector<double> m; double det; };
