@@ -7,14 +7,18 @@
 
 namespace {
 
-// The order of a square divisor, or false. A view that is not square is refused even when its
-// element count happens to be a perfect square (2 x 8): inverting 16 elements as 4 x 4 would
-// lay an inverse of the wrong matrix over the divisor.
+// A view that is not square is refused even when its element count happens to be a perfect
+// square (2 x 8), and even when a cache is present (a value file's inverse section of a 2 x 8
+// matrix): its inverse would be laid over a shape it does not belong to.
 template <class T>
-bool squareOrder(const std::valarray<T>& crVlrAg, const TcVqMtrx<T>* cpViewAg, size_t& rSztRowAg) {
-    rSztRowAg = static_cast<size_t>(std::sqrt(static_cast<double>(crVlrAg.size())));
-    if (crVlrAg.size() != rSztRowAg * rSztRowAg) return false;
+bool isSquareView(const TcVqMtrx<T>* cpViewAg) {
     return cpViewAg == nullptr || cpViewAg->m_sztColumn == cpViewAg->m_sztRow;
+}
+
+template <class T>
+bool squareOrder(const std::valarray<T>& crVlrAg, size_t& rSztRowAg) {
+    rSztRowAg = static_cast<size_t>(std::sqrt(static_cast<double>(crVlrAg.size())));
+    return crVlrAg.size() == rSztRowAg * rSztRowAg;
 }
 
 // The determinant is stored before a refused decomposition, so "!det" can still read it.
@@ -34,19 +38,21 @@ void buildInvs(const std::valarray<T>& crVlrAg, size_t sztRowAg, TcInvsMtrx<T>*&
 }  // namespace
 
 void makeInvs(ClTerm& rClTermAg) {
+    qAssert(isSquareView(rClTermAg.m_pTcVqMtrxDb), "makeInvs(.) needs squared m_vlrDb size");
     if (rClTermAg.m_pTcInvsMtrxDb == nullptr) {
         size_t sztRow = 0;
-        qAssert(squareOrder(rClTermAg.m_vlrDb, rClTermAg.m_pTcVqMtrxDb, sztRow),
-                "makeInvs(.) needs squared m_vlrDb size");
+        qAssert(squareOrder(rClTermAg.m_vlrDb, sztRow), "makeInvs(.) needs squared m_vlrDb size");
         buildInvs(rClTermAg.m_vlrDb, sztRow, rClTermAg.m_pTcInvsMtrxDb);
     }
     qAssert(rClTermAg.m_pTcInvsMtrxDb->m_inState == 3, "vq can't invert Matrix.");
 }
 
 void makeCplxInvs(ClTerm& rClTermAg) {
+    qAssert(isSquareView(rClTermAg.m_pTcVqMtrxCplxDb),
+            "makeCplxInvs(.) needs squared m_vlrCplxDb size");
     if (rClTermAg.m_pTcInvsMtrxCplxDb == nullptr) {
         size_t sztRow = 0;
-        qAssert(squareOrder(rClTermAg.m_vlrCplxDb, rClTermAg.m_pTcVqMtrxCplxDb, sztRow),
+        qAssert(squareOrder(rClTermAg.m_vlrCplxDb, sztRow),
                 "makeCplxInvs(.) needs squared m_vlrCplxDb size");
         buildInvs(rClTermAg.m_vlrCplxDb, sztRow, rClTermAg.m_pTcInvsMtrxCplxDb);
     }

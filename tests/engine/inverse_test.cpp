@@ -121,6 +121,8 @@ TEST(MakeInvs, Refusals) {
         // 16 elements are a perfect square, but a 2 x 8 matrix has no inverse.
         {"2 x 8", false, 2, 8, {}, -1, "makeInvs(.) needs squared m_vlrDb size"},
         {"complex 2 x 8", true, 2, 8, {}, -1, "makeCplxInvs(.) needs squared m_vlrCplxDb size"},
+        {"2 x 8 with a cache of order 8", false, 2, 8, {}, 3, "makeInvs(.) needs squared m_vlrDb size"},
+        {"complex 2 x 8 with a cache", true, 2, 8, {}, 3, "makeCplxInvs(.) needs squared m_vlrCplxDb size"},
         {"cache in state 1", false, 2, 2, {1, 0, 0, 1}, 1, "vq can't invert Matrix."},
         {"cache in state 0", true, 2, 2, {1, 0, 0, 1}, 0, "vq can't invert Matrix."},
     };
@@ -133,14 +135,14 @@ TEST(MakeInvs, Refusals) {
                 std::vector<Cplx> w(v.begin(), v.end());
                 setComplexMatrix(t, c.rows, c.cols, w);
                 if (c.cachedState >= 0) {
-                    t.m_pTcInvsMtrxCplxDb = new TcInvsMtrx<Cplx>(c.rows);
+                    t.m_pTcInvsMtrxCplxDb = new TcInvsMtrx<Cplx>(c.cols);
                     t.m_pTcInvsMtrxCplxDb->m_inState = c.cachedState;
                 }
                 makeCplxInvs(t);
             } else {
                 setRealMatrix(t, c.rows, c.cols, v);
                 if (c.cachedState >= 0) {
-                    t.m_pTcInvsMtrxDb = new TcInvsMtrx<double>(c.rows);
+                    t.m_pTcInvsMtrxDb = new TcInvsMtrx<double>(c.cols);
                     t.m_pTcInvsMtrxDb->m_inState = c.cachedState;
                 }
                 makeInvs(t);
