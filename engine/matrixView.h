@@ -287,11 +287,13 @@ inline void complexProductBase(VQ_KERNEL_PARAMS(std::complex<double>)) {
 #undef VQ_KERNEL_PARAMS
 #undef VQ_KERNEL_ARGS
 
-// 0 plain vectors, 1 AVX2, 2 AVX-512; decided once per process.
+// 0 plain vectors, 1 AVX2, 2 AVX-512; decided once per process (also safe before main).
 inline int isaLevel() {
-    static const int inLevelStt = __builtin_cpu_supports("avx512f") ? 2
-                                  : __builtin_cpu_supports("avx2")  ? 1
-                                                                    : 0;
+    static const int inLevelStt = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) return 2;
+        return __builtin_cpu_supports("avx2") ? 1 : 0;
+    }();
     return inLevelStt;
 }
 
