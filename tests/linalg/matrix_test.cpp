@@ -566,6 +566,16 @@ TEST(VectorHelpers, MaximaTakeTheFirstOfEqualMagnitudes) {
     EXPECT_EQ(idx, 0u);
 }
 
+TEST(VectorHelpers, MaximumOfNothingFailsThePlainAssertion) {
+    // There is no position to report for an empty array.
+    ChildOutcome o = runInChild([] {
+        size_t idx;
+        tfMaxAbs(std::valarray<double>(), idx);
+    });
+    EXPECT_TRUE(o.blSignaled);
+    EXPECT_NE(o.strStderr.find("crVlrAg.size() > 0"), std::string::npos) << o.strStderr;
+}
+
 TEST(VectorHelpers, InnerProductStartsFromTheFirstProduct) {
     // 0 + (-0) would be +0: the sum starts with the first product itself.
     EXPECT_TRUE(std::signbit(tfInnerProduct(va<double>({-0.0}), va<double>({1.0}))));
