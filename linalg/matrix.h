@@ -304,6 +304,9 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
     if (n == 0 || sztWidthAg == 0) return;
     const T* const pL = &m_vlrL[0];
     const T* const pU = &m_vlrU[0];
+    // Named as in tfBackSubst, so that a failed check reads the same.
+    const std::valarray<T>& crVlrMtrxAg = m_vlrU;
+    const size_t sztAt = n;
     const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
     std::vector<T> vlrAccAt(sztBlockAt);
     T* const pAcc = vlrAccAt.data();
@@ -323,7 +326,7 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
             for (size_t k = 0; k < w; ++k) pRowAt[k] = pRowAt[k] / tDiagonalAt;
         }
         for (size_t i = sztLastAt; i-- > 0;) {
-            assert(pU[i + i * n] != T(0));
+            assert(crVlrMtrxAg[ i + i*sztAt ] != T(0));
             qoLinalg::combineRows(pAcc, pU + i * n + i + 1, pX + (i + 1) * sztStrideAg, sztLastAt - i, sztStrideAg, w);
             const T tDiagonalAt = pU[i * n + i];
             T* const pRowAt = pX + i * sztStrideAg;

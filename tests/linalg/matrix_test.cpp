@@ -601,12 +601,21 @@ TEST(VectorHelpers, SubstitutionsOfAnEmptySystemDoNothing) {
 }
 
 TEST(VectorHelpers, BackSubstRefusesAZeroDiagonal) {
-    ChildOutcome o = runInChild([] {
+    auto helper = [] {
         std::valarray<double> u = va<double>({0, 1, 0, 1}), x = va<double>({1, 1});
         tfBackSubst(u, x);
-    });
-    EXPECT_TRUE(o.blSignaled);
-    EXPECT_NE(o.strStderr.find("crVlrMtrxAg[ i + i*sztAt ] != T(0)"), std::string::npos) << o.strStderr;
+    };
+    // MulCrout on a decomposition that stopped has the same check.
+    auto solve = [] {
+        TcCrout<double> c(va<double>({1, 2, 3, 2, 4, 6, 3, 6, 10}));  // stops at column 1
+        std::valarray<double> x = va<double>({1, 1, 1});
+        c.MulCrout(x, 1);
+    };
+    for (const std::function<void()>& fn : {std::function<void()>(helper), std::function<void()>(solve)}) {
+        ChildOutcome o = runInChild(fn);
+        EXPECT_TRUE(o.blSignaled);
+        EXPECT_NE(o.strStderr.find("crVlrMtrxAg[ i + i*sztAt ] != T(0)"), std::string::npos) << o.strStderr;
+    }
 }
 
 TEST(AbsoluteValues, KeepNegativeZeroAndNaNAndDoNotScale) {
