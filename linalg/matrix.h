@@ -43,6 +43,9 @@ const size_t kPanelColumns = 32;
 // From this order on the determinant delays its eliminations panel by panel.
 const size_t kBlockedDeterminantOrder = 80;
 
+// Rows of the forward substitution formed together.
+const size_t kForwardRows = 4;
+
 // Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
 const size_t kSolveBytes = 512;
 
@@ -308,12 +311,25 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
     const std::valarray<T>& crVlrMtrxAg = m_vlrU;
     const size_t sztAt = n;
     const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
-    std::vector<T> vlrAccAt(sztBlockAt);
+    std::vector<T> vlrAccAt(sztBlockAt * qoLinalg::kForwardRows);
     T* const pAcc = vlrAccAt.data();
     for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
         T* const pX = pXAg + c0;
-        for (size_t i = sztFirstAg + 1; i < n; ++i) {
+        // Four rows at a time: their products with the rows above the group are formed together
+        // (each load of X serves four sums), then each adds its products inside the group.
+        size_t i = sztFirstAg + 1;
+        for (; i + qoLinalg::kForwardRows <= n; i += qoLinalg::kForwardRows) {
+            qoLinalg::multiplyBlock(pAcc, w, pL + i * n + sztFirstAg, n, pX + sztFirstAg * sztStrideAg, sztStrideAg,
+                                    qoLinalg::kForwardRows, w, i - sztFirstAg, false);
+            for (size_t r = 0; r < qoLinalg::kForwardRows; ++r) {
+                T* const pAccRow = pAcc + r * w;
+                if (r > 0) qoLinalg::combineRows(pAccRow, pL + (i + r) * n + i, pX + i * sztStrideAg, r, sztStrideAg, w, true);
+                T* const pRowAt = pX + (i + r) * sztStrideAg;
+                for (size_t k = 0; k < w; ++k) pRowAt[k] = pRowAt[k] - pAccRow[k];
+            }
+        }
+        for (; i < n; ++i) {
             qoLinalg::combineRows(pAcc, pL + i * n + sztFirstAg, pX + sztFirstAg * sztStrideAg, i - sztFirstAg,
                                   sztStrideAg, w);
             T* const pRowAt = pX + i * sztStrideAg;
