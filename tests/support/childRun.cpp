@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string readAll(int fd) {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    return out;
-}
-
 // Reads both pipes to the end without deadlocking on a full one.
 void drain(int fdOut, int fdErr, std::string& out, std::string& err) {
     fcntl(fdOut, F_SETFL, O_NONBLOCK);
