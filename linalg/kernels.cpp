@@ -226,12 +226,15 @@ template <> struct IntOf<TyV2> { typedef TyI2 Type; };
 template <> struct IntOf<TyV4> { typedef TyI4 Type; };
 template <> struct IntOf<TyV8> { typedef TyI8 Type; };
 
-template <class V>
-inline __attribute__((always_inline)) V swapPairs(const V& vAg) {
-    typedef typename IntOf<V>::Type I;
-    I iMaskAt;
-    for (size_t i = 0; i < sizeof(V) / sizeof(double); ++i) iMaskAt[i] = static_cast<long long>(i ^ 1);
-    return __builtin_shuffle(vAg, iMaskAt);
+// Constant shuffles, so that gcc and clang (the fuzz build) both accept them.
+inline __attribute__((always_inline)) TyV2 swapPairs(const TyV2& vAg) {
+    return __builtin_shufflevector(vAg, vAg, 1, 0);
+}
+inline __attribute__((always_inline)) TyV4 swapPairs(const TyV4& vAg) {
+    return __builtin_shufflevector(vAg, vAg, 1, 0, 3, 2);
+}
+inline __attribute__((always_inline)) TyV8 swapPairs(const TyV8& vAg) {
+    return __builtin_shufflevector(vAg, vAg, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
 template <class V>
@@ -244,7 +247,7 @@ inline __attribute__((always_inline)) V negateReal(const V& vAg) {
 
 template <class V>
 inline __attribute__((always_inline)) V cmul(const V& vCrAg, const V& vCiAg, const V& vXAg) {
-    return vCrAg * vXAg + negateReal<V>(vCiAg * swapPairs<V>(vXAg));
+    return vCrAg * vXAg + negateReal<V>(vCiAg * swapPairs(vXAg));
 }
 
 template <class V>
