@@ -20,10 +20,16 @@ if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target vantor -j 4
 fi
-if ! /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+# numpy on OpenBLAS (not the reference BLAS), with threadpoolctl to show the kernel it runs.
+numpy_packages=(python3-numpy libopenblas0-pthread python3-threadpoolctl)
+numpy_missing=()
+for p in "${numpy_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || numpy_missing+=("$p")
+done
+if [ ${#numpy_missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y python3-numpy
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${numpy_missing[@]}"
 fi
 
 # The two OpenBLAS overrides of this machine slow a current numpy: dropped for numpy alone.
