@@ -15,6 +15,7 @@
 
 #include "engine/vqMtrx.h"
 #include "support/childRun.h"
+#include "support/workDir.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ void expectCplx(const std::string& strTextAg, double dbReAg, double dbImAg) {
     EXPECT_EQ(clAt.m_vlrDb.size(), 0u) << strTextAg;
     EXPECT_DOUBLE_EQ(clAt.m_vlrCplxDb[0].real(), dbReAg) << strTextAg;
     EXPECT_DOUBLE_EQ(clAt.m_vlrCplxDb[0].imag(), dbImAg) << strTextAg;
-}
-
-// Cases that need readers other helpers are building run once those readers stand.
-bool isAvailable(const std::string& strTextAg) {
-    ChildOutcome clOutAt = runInChild([&]() {
-        ClTerm clAt("");
-        calculateExpression(strTextAg, clAt);
-    });
-    return clOutAt.strStdout.find("is not available yet") == std::string::npos;
 }
 
 }  // namespace
@@ -174,7 +166,6 @@ TEST(CalculateExpression, CallsNotYetAvailableEndClearly) {
 }
 
 TEST(CalculateExpression, BracketsAndNames) {
-    if (!isAvailable("(1)")) GTEST_SKIP() << "bracket terms not built yet";
     const RealCase kCases[] = {
         {"(3+4)/5", 1.4}, {"2(3+4)", 14}, {"-(1+2)", -3}, {"(2)(3)", 6}, {"2^(1+1)", 4},
         {"((((((1))))))", 1},
@@ -185,29 +176,14 @@ TEST(CalculateExpression, BracketsAndNames) {
 // Names are value files in the working directory: each case runs in a fresh one.
 class NamedValues : public ::testing::Test {
 protected:
-    std::string m_strOldDir;
+    ScopedWorkDir m_clWorkDir{"vq-evaluator"};
     void SetUp() override {
-        char achOldAt[4096];
-        ASSERT_NE(getcwd(achOldAt, sizeof achOldAt), nullptr);
-        m_strOldDir = achOldAt;
-        char achDirAt[] = "/tmp/vqEvaluatorXXXXXX";
-        ASSERT_NE(mkdtemp(achDirAt), nullptr);
-        ASSERT_EQ(chdir(achDirAt), 0);
         std::ofstream("x.val") << "% BaseDouble 1\n< 5 >\n";
         std::ofstream("e5.val") << "% BaseDouble 1\n< 3 >\n";
-    }
-    void TearDown() override {
-        std::remove("x.val");
-        std::remove("e5.val");
-        char achDirAt[4096];
-        const bool blDirAt = getcwd(achDirAt, sizeof achDirAt) != nullptr;
-        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
-        if (blDirAt) rmdir(achDirAt);
     }
 };
 
 TEST_F(NamedValues, JuxtapositionAndMinusWithNames) {
-    if (!isAvailable("(1)")) GTEST_SKIP() << "variable references not built yet";
     const RealCase kCases[] = {
         {"2x", 10}, {"1+2x", 11}, {"2x^2", 50}, {"-x", -5}, {"-x^2", -25}, {"3-x", -2},
         {"x x", 25}, {"1e5", 3}, {"x/2x", 12.5},  // juxtaposition groups from the left like "*"
@@ -216,7 +192,6 @@ TEST_F(NamedValues, JuxtapositionAndMinusWithNames) {
 }
 
 TEST(CalculateExpression, MinusOfAMatrixKeepsItsShape) {
-    if (!isAvailable("[[2,3]]")) GTEST_SKIP() << "bracket terms not built yet";
     ClTerm clAt("");
     calculateExpression("-[[2,3]]", clAt);
     ASSERT_NE(clAt.m_pTcVqMtrxDb, nullptr);
@@ -226,7 +201,6 @@ TEST(CalculateExpression, MinusOfAMatrixKeepsItsShape) {
 }
 
 TEST(CalculateExpression, DeepNestingEndsWithDiagnostic) {
-    if (!isAvailable("(1)")) GTEST_SKIP() << "bracket terms not built yet";
     // Well below the limit works.
     expectReal(std::string(150, '(') + "1" + std::string(150, ')'), 1);
     // Operator rises are counted per expression, not summed over the nesting.

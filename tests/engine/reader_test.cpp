@@ -12,6 +12,7 @@
 
 #include "engine/vqMtrx.h"
 #include "support/childRun.h"
+#include "support/workDir.h"
 
 namespace {
 
@@ -29,27 +30,13 @@ std::vector<TyCplx> complexesOf(const ClTerm& crClAg) {
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char achTemplateAt[] = "/tmp/vq-reader-XXXXXX";
-        ASSERT_NE(mkdtemp(achTemplateAt), nullptr);
-        m_strDir = achTemplateAt;
-        char achCwdAt[4096];
-        ASSERT_NE(getcwd(achCwdAt, sizeof achCwdAt), nullptr);
-        m_strOldCwd = achCwdAt;
-        ASSERT_EQ(chdir(m_strDir.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(m_strOldCwd.c_str()), 0);
-        std::system(("rm -rf " + m_strDir).c_str());
-    }
     // Reads the text as the value file v.val into m_clTerm.
     ClTerm& readText(const std::string& crStrTextAg) {
         writeFile("v.val", crStrTextAg);
         m_clTerm.ConvertFileToValue("v.val");
         return m_clTerm;
     }
-    std::string m_strDir;
-    std::string m_strOldCwd;
+    ScopedWorkDir m_clWorkDir{"vq-reader"};
     ClTerm m_clTerm{"v.val"};
 };
 
@@ -245,13 +232,16 @@ TEST_F(ReaderTest, FileWithoutHeaderLeavesTheTermAlone) {
 }
 
 TEST_F(ReaderTest, SequenceRows) {
-    // The sequence reader may still be missing from the engine; then there is nothing to test.
+    // Until sequences are built, a "<<" row must end with their clear diagnostic, not a value.
     ChildOutcome clProbeAt = runInChild([]() {
         ClTerm clAt("");
         calculateExpression("<<0,4,1>>", clAt);
     });
     if (clProbeAt.strStdout.find("not available yet") != std::string::npos) {
-        GTEST_SKIP() << "sequences are not available yet";
+        EXPECT_QASSERT(readText("% BaseDoubleMatrix 2, 4\n<<0,4,1>>\n< 9, 8, 7, 6 >\n"), "vqMtrx",
+                       "The sequence or loop in double angle brackets is not available yet: "
+                       "<<0,4,1>>");
+        return;
     }
     ClTerm& rClAt = readText("% BaseDoubleMatrix 2, 4\n<<0,4,1>>\n< 9, 8, 7, 6 >\n");
     EXPECT_EQ(realsOf(rClAt), (std::vector<double>{0, 1, 2, 3, 9, 8, 7, 6}));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/workDir.h"
 
 namespace {
 
@@ -19,18 +20,9 @@ namespace {
 class VariableTerm : public ::testing::Test {
 protected:
     ClTmpVar m_clScope;
-    std::string m_strOldDir;
-    std::string m_strDir;
+    ScopedWorkDir m_clWorkDir{"vq-variable"};
 
     void SetUp() override {
-        char pchOldAt[PATH_MAX];
-        ASSERT_NE(getcwd(pchOldAt, sizeof pchOldAt), nullptr);
-        m_strOldDir = pchOldAt;
-        char pchTemplateAt[] = "/tmp/vq_variable_XXXXXX";
-        ASSERT_NE(mkdtemp(pchTemplateAt), nullptr);
-        m_strDir = pchTemplateAt;
-        ASSERT_EQ(chdir(m_strDir.c_str()), 0);
-
         const std::string kOne = "% BaseDouble 1\n";
         writeFile("x.val", "% BaseDouble 3\n< 1, 2, 3 >\n");
         writeFile("x.dat", kOne + "< 9 >\n");
@@ -51,16 +43,6 @@ protected:
         setTemporary("k", {2});
         setTemporary("v", {0, 5});
         setTemporary("w", {70});
-    }
-
-    void TearDown() override {
-        std::vector<std::string> vecNamesAt = {
-            "x.val", "x.dat", "x.val+1", "x.val[2]", "a'.val", "x_1'.val", "_.val",
-            "\x83\x9F.val", "\x83\xD6.val", "a.val", "p{1}.val", "q{-1}.val", "a{2,3}.val",
-            "a{5}.val", "m.val", "w.val"};
-        for (const std::string& crStrAt : vecNamesAt) unlink(crStrAt.c_str());
-        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
-        rmdir(m_strDir.c_str());
     }
 
     static void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {

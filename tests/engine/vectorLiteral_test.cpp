@@ -18,14 +18,6 @@ struct VectorCase {
     std::vector<TyCplx> values;
 };
 
-bool isAvailable(const std::string& strTextAg) {
-    ChildOutcome clOutAt = runInChild([&]() {
-        ClTerm clAt("");
-        calculateExpression(strTextAg, clAt);
-    });
-    return clOutAt.strStdout.find("is not available yet") == std::string::npos;
-}
-
 void expectVector(const VectorCase& crCAg) {
     ClTerm clAt("v.val");
     clAt.m_blCmplx = crCAg.blStartCmplx;
@@ -92,7 +84,6 @@ TEST(GetVaectorVal, RefusedTexts) {
 }
 
 TEST(GetVaectorVal, NonScalarAndMatrixElements) {
-    if (!isAvailable("<1,2>") || !isAvailable("[[1]]")) GTEST_SKIP() << "bracket terms not built yet";
     EXPECT_QASSERT(
         {
             ClTerm clAt("");

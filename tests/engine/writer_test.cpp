@@ -16,6 +16,7 @@
 
 #include "engine/vqMtrx.h"
 #include "support/childRun.h"
+#include "support/workDir.h"
 
 namespace {
 
@@ -60,21 +61,12 @@ void setComplex(ClTerm& rClAg, std::vector<TyCplx> vecAg) {
 class WriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char achTemplateAt[] = "/tmp/vq-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(achTemplateAt), nullptr);
-        m_strDir = achTemplateAt;
-        char achCwdAt[4096];
-        ASSERT_NE(getcwd(achCwdAt, sizeof achCwdAt), nullptr);
-        m_strOldCwd = achCwdAt;
-        ASSERT_EQ(chdir(m_strDir.c_str()), 0);
         outputHeld = true;
         consoleOutput = true;
         printDigits = 6;
     }
     void TearDown() override {
         outputHeld = true;
-        ASSERT_EQ(chdir(m_strOldCwd.c_str()), 0);
-        std::system(("rm -rf " + m_strDir).c_str());
     }
     // Captures what printTerm echoes.
     std::string printCapturing(ClTerm& rClAg, bool blToConsoleAg) {
@@ -84,8 +76,7 @@ protected:
         std::cout.rdbuf(pOldAt);
         return clOutAt.str();
     }
-    std::string m_strDir;
-    std::string m_strOldCwd;
+    ScopedWorkDir m_clWorkDir{"vq-writer"};
 };
 
 TEST_F(WriterTest, WorkedExamplesByteForByte) {
