@@ -214,20 +214,28 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
     }
 }
 
-void ClTerm::readInvs(std::istream& rIstreamAg) {
+// The property line after a square matrix, split into its keyword and determinant words;
+// false when the file has no further significant line.
+static bool readPropertyLine(std::istream& rIstreamAg, std::string& rStrKeywordAg,
+                             std::string& rStrDeterminantAg) {
     std::string strLineAt;
     getStrFromGtToLt(strLineAt, rIstreamAg);
-    if (strLineAt.empty()) return;
+    if (strLineAt.empty()) return false;
     qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    std::istringstream clWordsAt(strLineAt);
+    std::string strMarkAt;
+    clWordsAt >> strMarkAt >> rStrKeywordAg >> rStrDeterminantAg;
+    return true;
+}
+
+void ClTerm::readInvs(std::istream& rIstreamAg) {
+    std::string strKeywordAt, strDeterminantAt;
+    if (!readPropertyLine(rIstreamAg, strKeywordAt, strDeterminantAt)) return;
     assert(m_pTcVqMtrxDb != nullptr);
     const size_t sztOrderAt = m_pTcVqMtrxDb->m_sztRow;
     delete m_pTcInvsMtrxDb;
     m_pTcInvsMtrxDb = nullptr;
     m_pTcInvsMtrxDb = new TcInvsMtrx<double>(sztOrderAt);
-
-    std::istringstream clWordsAt(strLineAt);
-    std::string strMarkAt, strKeywordAt, strDeterminantAt;
-    clWordsAt >> strMarkAt >> strKeywordAt >> strDeterminantAt;
     if (strKeywordAt != "BaseDoubleInverted") return;
     double dbDeterminantAt = 0;
     std::istringstream clNumberAt(strDeterminantAt);
@@ -255,19 +263,13 @@ void ClTerm::readInvs(std::istream& rIstreamAg) {
 }
 
 void ClTerm::readCplxInvs(std::istream& rIstreamAg) {
-    std::string strLineAt;
-    getStrFromGtToLt(strLineAt, rIstreamAg);
-    if (strLineAt.empty()) return;
-    qAssert(strLineAt[0] == '%', "Matrix property line doesn't start with %. character.");
+    std::string strKeywordAt, strDeterminantAt;
+    if (!readPropertyLine(rIstreamAg, strKeywordAt, strDeterminantAt)) return;
     assert(m_pTcVqMtrxCplxDb != nullptr);
     const size_t sztOrderAt = m_pTcVqMtrxCplxDb->m_sztRow;
     delete m_pTcInvsMtrxCplxDb;
     m_pTcInvsMtrxCplxDb = nullptr;
     m_pTcInvsMtrxCplxDb = new TcInvsMtrx<TyCplx>(sztOrderAt);
-
-    std::istringstream clWordsAt(strLineAt);
-    std::string strMarkAt, strKeywordAt, strDeterminantAt;
-    clWordsAt >> strMarkAt >> strKeywordAt >> strDeterminantAt;
     if (strKeywordAt != "BaseComplexDoubleInverted") return;
     TyCplx cplxDeterminantAt(0, 0);
     std::istringstream clNumberAt(strDeterminantAt);
