@@ -11,22 +11,11 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/termValues.h"
 
 namespace {
 
 typedef std::complex<double> Cplx;
-
-void setRealMatrix(ClTerm& t, size_t rows, size_t cols, const std::vector<double>& v) {
-    t.clear();
-    t.makeMatrix(false, rows, cols);
-    for (size_t i = 0; i < v.size(); ++i) t.m_vlrDb[i] = v[i];
-}
-void setComplexMatrix(ClTerm& t, size_t rows, size_t cols, const std::vector<Cplx>& v) {
-    t.clear();
-    t.makeMatrix(true, rows, cols);
-    t.m_blCmplx = true;
-    for (size_t i = 0; i < v.size(); ++i) t.m_vlrCplxDb[i] = v[i];
-}
 
 template <class T>
 bool sameBits(const std::valarray<T>& a, const std::valarray<T>& b) {
