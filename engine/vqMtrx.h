@@ -152,6 +152,13 @@ bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 // ---- Variable references -------------------------------------------------------------------
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 
+// ---- Files of the working directory -------------------------------------------------------
+// Every engine read and write of a working-directory file other than the value reader and
+// writer goes through these, so each part sees the latest text of a file.
+bool readFileText(const std::string& crStrNameAg, std::string& rStrTextAg);  // false: unreadable
+bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTextAg);  // atomic
+void flushFileTexts();  // every held text out to its file, e.g. before a child process starts
+
 // ---- Terms whose readers come with later work ----------------------------------------------
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
 void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);
