@@ -5,6 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# pixmor's GLUT window, and what its tests and durnap's use: a virtual display, key presses and
+# screenshots, a real gnuplot.
+packages+=(freeglut3-dev libgl-dev libgl1-mesa-dri xvfb xdotool imagemagick gnuplot-nox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
