@@ -156,7 +156,11 @@ void ClFileStore::noteDiskWrite(const std::string& crStrNameAg, size_t sztSizeAg
         --m_sztHeld;
     }
     rStAt.m_sztProven = std::max(rStAt.m_sztProven, sztSizeAg);
-    if (m_sztBytes > cSztHeldTotalMaxGlb) flush(true);
+    if (m_sztBytes > cSztHeldTotalMaxGlb) {
+        flush(true);
+    } else if (m_sztHeld > 0 && TyClock::now() - m_tpOldest >= cDurHeldAgeMaxGlb) {
+        flush(false);
+    }
 }
 
 // Every held text is tried, also after one has failed; the failure is reported once all
@@ -223,20 +227,29 @@ bool ClValueText::openFile() {
     return m_pClFile->good();
 }
 
+// A failed write removes its temporary at once: the failure ends the program right after.
 bool ClValueText::spill() {
-    if (m_pClFile == nullptr && !openFile()) return false;
+    if (m_pClFile == nullptr && !openFile()) {
+        m_pClFile.reset();
+        return false;
+    }
     if (m_strText.size() >= cSztChunkStt) {
         m_pClFile->write(m_strText);
         m_sztWritten += m_strText.size();
         m_strText.clear();
     }
-    return m_pClFile->good();
+    if (m_pClFile->good()) return true;
+    m_pClFile.reset();
+    return false;
 }
 
 bool ClValueText::commit() {
     if (m_pClFile == nullptr) {
         if (store().hold(m_crStrName, m_strText)) return true;
-        if (!openFile()) return false;
+        if (!openFile()) {
+            m_pClFile.reset();
+            return false;
+        }
     }
     m_pClFile->write(m_strText);
     const size_t sztSizeAt = m_sztWritten + m_strText.size();
