@@ -305,32 +305,38 @@ TEST_F(FileStoreTest, AChildReadsTheLatestFilesAndIsReadFreshAfterwards) {
 }
 
 TEST_F(FileStoreTest, HeldTextsStayWithinTheirBound) {
-    // Forty files of about 40 KB each: far more than the store holds at once.
+    // Forty files of 40 KB each: far more than the store holds at once.
     const size_t sztFilesAt = 40;
-    const std::vector<long long> vecFirstAt(2500, 1000000000000000LL);
-    std::vector<long long> vecSecondAt(2500, 2000000000000000LL);
-    for (size_t i = 0; i < sztFilesAt; ++i) writeVector("f" + std::to_string(i) + ".val", vecFirstAt);
-    const size_t sztTextAt = vectorText(vecSecondAt).size();
+    const std::string strFirstAt(40000, '1');
+    const std::string strSecondAt(40000, '2');
+    for (size_t i = 0; i < sztFilesAt; ++i) {
+        ASSERT_TRUE(replaceFileText("f" + std::to_string(i) + ".val", strFirstAt));
+    }
     size_t sztMostStaleAt = 0;
     for (size_t i = 0; i < sztFilesAt; ++i) {
-        writeVector("f" + std::to_string(i) + ".val", vecSecondAt);
+        ASSERT_TRUE(replaceFileText("f" + std::to_string(i) + ".val", strSecondAt));
         size_t sztStaleAt = 0;
         for (size_t j = 0; j <= i; ++j) {
-            if (readDisk("f" + std::to_string(j) + ".val") != vectorText(vecSecondAt)) ++sztStaleAt;
+            if (readDisk("f" + std::to_string(j) + ".val") != strSecondAt) ++sztStaleAt;
         }
         sztMostStaleAt = std::max(sztMostStaleAt, sztStaleAt);
     }
     EXPECT_GT(sztMostStaleAt, 0u);
-    EXPECT_LE(sztMostStaleAt * sztTextAt, size_t(1) << 20);
+    EXPECT_LE(sztMostStaleAt * strSecondAt.size(), size_t(1) << 20);
 
-    // A value too long to be held goes to disk with its own write.
+    // A value too long to be held goes to disk with its own write, also over a held text.
+    writeVector("v.val", {1});
+    writeVector("v.val", {2});
     std::vector<long long> vecLongAt(vqfile::ClValueText::cSztHeldValueMaxStt / 8, 12345678);
-    writeVector("f0.val", vecLongAt);
-    EXPECT_EQ(readDisk("f0.val"), vectorText(vecLongAt));
-    vecLongAt.back() = 7;
-    writeVector("f0.val", vecLongAt);
-    EXPECT_EQ(readDisk("f0.val"), vectorText(vecLongAt));
-    EXPECT_EQ(readVector("f0.val").back(), 7.0);
+    writeVector("v.val", vecLongAt);
+    EXPECT_EQ(readDisk("v.val"), vectorText(vecLongAt));
+    std::string strAt;
+    ASSERT_TRUE(readFileText("v.val", strAt));
+    EXPECT_EQ(strAt, vectorText(vecLongAt));
+    writeVector("v.val", {3});  // as long as a text on disk before: held again
+    EXPECT_EQ(readDisk("v.val"), vectorText(vecLongAt));
+    flushFileTexts();
+    EXPECT_EQ(readDisk("v.val"), vectorText({3}));
 }
 
 TEST_F(FileStoreTest, AHeldTextGoesOutAfterAboutASecond) {
