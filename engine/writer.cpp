@@ -5,8 +5,8 @@
 
 #include <iostream>
 
-#include "engine/numberText.h"
 #include "engine/fileStore.h"
+#include "engine/numberText.h"
 
 namespace {
 
