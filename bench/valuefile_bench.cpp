@@ -83,3 +83,55 @@ BENCHMARK(BM_Read)->Args({1, 100000, 0})->Args({1000, 1000, 0})->Args({1, 100000
     ->Args({1000, 1000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A loop body without a left side: "_dt.val" rewritten with a scalar and read back, pass after
+// pass. Arguments: 1 holds the rewrites in memory, 0 puts every one on disk at once.
+void BM_ScalarRoundTrip(benchmark::State& rStateAg) {
+    ScratchDirectory clDirAt;
+    const bool blImmediateAt = rStateAg.range(0) == 0;
+    ClTerm clAt("_dt.val");
+    clAt.m_vlrDb.resize(1);
+    double dbAt = 0;
+    for (auto _ : rStateAg) {
+        clAt.m_vlrDb[0] = dbAt * dbAt;
+        dbAt += 1;
+        clAt.printTerm(false);
+        if (blImmediateAt) flushFileTexts();
+        ClTerm clReadAt("_dt.val");
+        clReadAt.ConvertFileToValue("_dt.val");
+        benchmark::DoNotOptimize(clReadAt.m_vlrDb[0]);
+    }
+    flushFileTexts();
+}
+
+// The write alone, and beside it the element texts that every write formats.
+void BM_ScalarWrite(benchmark::State& rStateAg) {
+    ScratchDirectory clDirAt;
+    const bool blImmediateAt = rStateAg.range(0) == 0;
+    ClTerm clAt("_dt.val");
+    clAt.m_vlrDb.resize(1);
+    double dbAt = 0;
+    for (auto _ : rStateAg) {
+        clAt.m_vlrDb[0] = dbAt * dbAt;
+        dbAt += 1;
+        clAt.printTerm(false);
+        if (blImmediateAt) flushFileTexts();
+    }
+    flushFileTexts();
+}
+
+void BM_ScalarFormat(benchmark::State& rStateAg) {
+    ClTerm clAt("_dt.val");
+    clAt.m_vlrDb.resize(1);
+    double dbAt = 0;
+    for (auto _ : rStateAg) {
+        clAt.m_vlrDb[0] = dbAt * dbAt;
+        dbAt += 1;
+        clAt.formatDisplayElement(0);
+        benchmark::DoNotOptimize(clAt.formatFileElement(0));
+    }
+}
+
+BENCHMARK(BM_ScalarRoundTrip)->Arg(1)->Arg(0);
+BENCHMARK(BM_ScalarWrite)->Arg(1)->Arg(0);
+BENCHMARK(BM_ScalarFormat);

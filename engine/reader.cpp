@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/fileStore.h"
+
 namespace {
 
 // Counts whose element total lies above this are refused: such a file would be hundreds of
@@ -95,9 +97,18 @@ void getStrFromGtToLt(std::string& rStrWordAt, std::istream& rIstreamAg) {
 }
 
 void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
-    std::ifstream clInAt(crStrFileNameAg);
-    qAssert(clInAt.is_open(),
-            "We can't find file:" + crStrFileNameAg + " at ConvertFileToValue(.).");
+    // A held text is shared, not copied: a rewrite of the file by an element expression
+    // leaves this reading alone, as it leaves a file opened on disk.
+    static const std::string cStrNoTextStt;
+    const std::shared_ptr<const std::string> pStrHeldAt = vqfile::heldText(crStrFileNameAg);
+    vqfile::ClTextStreambuf clHeldAt(pStrHeldAt != nullptr ? *pStrHeldAt : cStrNoTextStt);
+    std::filebuf clDiskAt;
+    if (pStrHeldAt == nullptr) {
+        qAssert(clDiskAt.open(crStrFileNameAg, std::ios::in) != nullptr,
+                "We can't find file:" + crStrFileNameAg + " at ConvertFileToValue(.).");
+    }
+    std::istream clInAt(pStrHeldAt != nullptr ? static_cast<std::streambuf*>(&clHeldAt)
+                                              : &clDiskAt);
     std::string strLineAt;
     getStrFromGtToLt(strLineAt, clInAt);
     trimBlank(strLineAt);

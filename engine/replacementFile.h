@@ -13,7 +13,6 @@
 
 namespace vqfile {
 
-
 // The permissions a plain create would give, so replacing a file never narrows them.
 inline mode_t modeForReplacement(const std::string& crStrNameAg) {
     struct stat stStatAt;
@@ -37,7 +36,6 @@ public:
         : m_strName(crStrNameAg), m_strTempName(directoryOf(crStrNameAg) + ".vqtmp-XXXXXX") {
         m_inFd = ::mkstemp(&m_strTempName[0]);
         m_blGood = m_inFd >= 0 && ::fchmod(m_inFd, modeForReplacement(m_strName)) == 0;
-        m_strBuffer.reserve(cSztChunkStt + 256);
     }
     ~ClReplacementFile() {
         if (m_inFd >= 0) {
@@ -49,26 +47,10 @@ public:
     ClReplacementFile& operator=(const ClReplacementFile&) = delete;
 
     bool good() const { return m_blGood; }
-    std::string& buffer() { return m_strBuffer; }
-    // Hands full chunks to the file, so the text of a large value is never held whole.
-    void flushIfFull() {
-        if (m_strBuffer.size() >= cSztChunkStt) flush();
-    }
-    bool commit() {
-        flush();
-        const int inFdAt = m_inFd;
-        m_inFd = -1;
-        if (::close(inFdAt) != 0) m_blGood = false;
-        if (m_blGood && std::rename(m_strTempName.c_str(), m_strName.c_str()) == 0) return true;
-        ::unlink(m_strTempName.c_str());
-        return false;
-    }
-
-private:
-    static const size_t cSztChunkStt = 1 << 20;
-    void flush() {
-        const char* pchAt = m_strBuffer.data();
-        size_t sztLeftAt = m_blGood ? m_strBuffer.size() : 0;
+    // After a failed write nothing more is written and the commit fails.
+    void write(const std::string& crStrTextAg) {
+        const char* pchAt = crStrTextAg.data();
+        size_t sztLeftAt = m_blGood ? crStrTextAg.size() : 0;
         while (sztLeftAt > 0) {
             const ssize_t sszAt = ::write(m_inFd, pchAt, sztLeftAt);
             if (sszAt < 0 && errno == EINTR) continue;
@@ -79,13 +61,22 @@ private:
             pchAt += sszAt;
             sztLeftAt -= static_cast<size_t>(sszAt);
         }
-        m_strBuffer.clear();
     }
+    bool commit() {
+        const int inFdAt = m_inFd;
+        if (inFdAt < 0) return false;
+        m_inFd = -1;
+        if (::close(inFdAt) != 0) m_blGood = false;
+        if (m_blGood && std::rename(m_strTempName.c_str(), m_strName.c_str()) == 0) return true;
+        ::unlink(m_strTempName.c_str());
+        return false;
+    }
+
+private:
     std::string m_strName;
     std::string m_strTempName;
     int m_inFd;
     bool m_blGood;
-    std::string m_strBuffer;
 };
 
 }  // namespace vqfile

@@ -153,11 +153,16 @@ bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 
 // ---- Files of the working directory -------------------------------------------------------
-// Every engine read and write of a working-directory file other than the value reader and
-// writer goes through these, so each part sees the latest text of a file.
+// Every engine read and write of a working-directory file goes through these or through the
+// value reader and writer, which share one store: a rewrite of a file this process has
+// already written is held in memory and read back from there, and goes out before a child
+// process starts, at every end of the program, past a size bound and after about a second.
+// So no other program may change such a file meanwhile except a child the engine starts,
+// and the working directory stays the same while anything is held (flush before a chdir).
 bool readFileText(const std::string& crStrNameAg, std::string& rStrTextAg);  // false: unreadable
-bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTextAg);  // atomic
-void flushFileTexts();  // every held text out to its file, e.g. before a child process starts
+// Atomic; false when the file cannot be written, decided at this call.
+bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTextAg);
+void flushFileTexts();  // every held text out to its file, each atomically; then reads go to disk
 
 // ---- Terms whose readers come with later work ----------------------------------------------
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);

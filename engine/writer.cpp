@@ -5,8 +5,8 @@
 
 #include <iostream>
 
+#include "engine/fileStore.h"
 #include "engine/numberText.h"
-#include "engine/replacementFile.h"
 
 namespace {
 
@@ -32,13 +32,12 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(!m_strVarName.empty(), "Internal Error at printTerm(.).");
     m_lstStrElement.clear();
     m_sztElementWidth = 0;
-    vqfile::ClReplacementFile clFileAt(m_strVarName);
-    qAssert(clFileAt.good(), "\"vq\" can't open file:" + m_strVarName);
+    vqfile::ClValueText clFileAt(m_strVarName);
 
     const size_t sztCountAt = m_blCmplx ? m_vlrCplxDb.size() : m_vlrDb.size();
     size_t sztRowsAt = 1;
     size_t sztRowLengthAt = sztCountAt;
-    std::string& rStrTextAt = clFileAt.buffer();
+    std::string& rStrTextAt = clFileAt.text();
     if (!m_blCmplx && m_pTcVqMtrxDb != nullptr) {
         sztRowsAt = m_pTcVqMtrxDb->m_sztColumn;
         sztRowLengthAt = m_pTcVqMtrxDb->m_sztRow;
@@ -66,7 +65,7 @@ void ClTerm::printTerm(bool blToConsole) {
             formatDisplayElement(inIndexAt);
             rStrTextAt += formatFileElement(inIndexAt);
             if (j + 1 < sztRowLengthAt) rStrTextAt += ", ";
-            clFileAt.flushIfFull();
+            qAssert(clFileAt.spillIfLong(), "\"vq\" can't open file:" + m_strVarName);
         }
         rStrTextAt += " >\n";
     }

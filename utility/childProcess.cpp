@@ -99,7 +99,8 @@ bool ExecuteChildProcess(const char* pchCommandLineAg, int inBufferSizeAg) {
     for (const std::string& crStrWordAt : vecStrWordsAt) vecPchArgvAt.push_back(const_cast<char*>(crStrWordAt.c_str()));
     vecPchArgvAt.push_back(nullptr);
 
-    // What the caller has written so far comes before anything the child writes.
+    // What the caller has written so far comes before anything the child writes or reads.
+    qo::flushHeldOutput();
     std::cout.flush();
     std::fflush(nullptr);
     pid_t pidAt = 0;

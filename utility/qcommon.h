@@ -24,6 +24,10 @@ namespace qo {
 // Hands a failed check to the standard assertion facility, which ends the program abnormally.
 [[noreturn]] void assertFailed(const char* pchConditionAg, const char* pchSourceAg, int inLineAg,
                                const char* pchFunctionAg);
+// What a program holds back from its files goes out through this before a child process starts
+// and before a failed check ends the program; the part that holds it registers the function.
+void setHeldOutputFlush(void (*pfnFlushAg)());
+void flushHeldOutput();
 }  // namespace qo
 
 // The message expression is evaluated only when the check fails.

@@ -53,6 +53,8 @@ void runFuzzInput(const uint8_t* pUchDataAg, size_t sztSizeAg,
     const std::string strTextAt(reinterpret_cast<const char*>(pUchDataAg), sztSizeAg);
     // "~" starts programs of the machine with text of the input on their command line.
     if (strTextAt.find('~') != std::string::npos) return;
+    // Texts held for an earlier input's files would outlive the files.
+    flushFileTexts();
     emptyDirectory();
 
     const size_t sztScopesAt = ClTmpVar::m_lstpClTmpVarStt.size();

@@ -1,5 +1,7 @@
 // tests/support/workDir.h
-// A fresh temporary working directory for one test: entered on creation, left and removed after.
+// A fresh temporary working directory for one engine test: entered on creation, left and
+// removed after. The engine's held file texts go out before each change of directory, since
+// they belong to the directory they were written in.
 #ifndef VQ_TESTS_WORKDIR_H
 #define VQ_TESTS_WORKDIR_H
 
@@ -9,15 +11,19 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/vqMtrx.h"
+
 class ScopedWorkDir {
 public:
     explicit ScopedWorkDir(const std::string& crStrPrefixAg) {
+        flushFileTexts();
         m_strOldDir = std::filesystem::current_path().string();
         std::string strTemplateAt = "/tmp/" + crStrPrefixAg + "-XXXXXX";
         if (mkdtemp(strTemplateAt.data()) == nullptr || chdir(strTemplateAt.c_str()) != 0) std::abort();
         m_strDir = strTemplateAt;
     }
     ~ScopedWorkDir() {
+        flushFileTexts();
         if (chdir(m_strOldDir.c_str()) != 0) std::abort();
         std::error_code clErrorAt;
         std::filesystem::remove_all(m_strDir, clErrorAt);
