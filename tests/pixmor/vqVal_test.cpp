@@ -234,6 +234,7 @@ TEST(ValueMatrixReader, WriterWritesWhatTheEngineWrites) {
         ASSERT_TRUE(writeValueFile(m, "mine"));
         term.m_strVarName = "engine.val";
         term.printTerm(false);
+        flushFileTexts();  // the engine holds rewrites of a file in memory
         EXPECT_EQ(readFile("mine.val"), readFile("engine.val"));
         ClValMatrix back(1, 0, "", 0);
         ASSERT_TRUE(readValueFile(back, "mine"));
