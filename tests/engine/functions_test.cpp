@@ -135,6 +135,10 @@ TEST(CalculateUnitaryFunction, Tables) {
         // The minimum starts from element 0, so a NaN there hides the negative element.
         {"sqrt", real({kNaN, -4}), real({kNaN, std::sqrt(opaque(-4).real())})},
         {"sqrt", real({-4, kNaN}), cplx({std::sqrt(opaque(-4)), std::sqrt(opaque(kNaN))})},
+        // A negative element in the scan's wide part and in its tail.
+        {"sqrt", real({1, 1, 1, 1, 1, -1, 1, 1, 1}), cplx({1, 1, 1, 1, 1, {0, 1}, 1, 1, 1})},
+        {"sqrt", real({1, 1, 1, 1, 1, 1, 1, 1, -1}), cplx({1, 1, 1, 1, 1, 1, 1, 1, {0, 1}})},
+        {"sqrt", real({1, 1, 1, 1, 1, 1, 1, 1, -0.0}), real({1, 1, 1, 1, 1, 1, 1, 1, -0.0})},
         {"log", real({-1}), cplx({std::log(opaque(-1))})},
         {"log", real({1, 0}), real({0, -kInf})},
         {"asin", real({0.5, 2}), real({std::asin(opaque(0.5).real()), std::asin(opaque(2).real())})},
