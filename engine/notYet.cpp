@@ -3,10 +3,6 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-void processMathFnctn(ClTerm&, std::string& rStrResidualAg) {
-    qAssert(false, "The built-in function call is not available yet: " + rStrResidualAg);
-}
-
 void processDualLtBracket(std::string& rStrTextAg, ClTerm&) {
     qAssert(false, "The sequence or loop in double angle brackets is not available yet: <<" +
                        rStrTextAg + ">>");
