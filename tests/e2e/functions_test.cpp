@@ -20,14 +20,7 @@ const std::pair<std::string, std::string> kNil = {"m.val",
                                                   "% BaseDoubleMatrix 2,  2\n< 0, 1 >\n< 0, 0 >\n"};
 
 void writeFiles(const TyFiles& files) {
-    for (const auto& f : files) std::ofstream(f.first, std::ios::binary) << f.second;
-}
-
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    for (const auto& f : files) writeFile(f.first, f.second);
 }
 
 struct ResultCase {

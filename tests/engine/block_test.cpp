@@ -39,10 +39,10 @@ TEST_F(Block, ValueBlockWritesTheVariantHeaderAndItsRows) {
         "y = v\n");
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.strStdout, "CommandFile:b.vq line:5   x = m\nCommandFile:b.vq line:10   y = v\n");
-    EXPECT_EQ(readFile("m.val"), "% BaseVarDoubleMatrix 2, 3\n< 1, 2, 3 >\n<<0,3,1>>\n");
-    EXPECT_EQ(readFile("x.val"), "% BaseDoubleMatrix 2,  3\n< 1, 2, 3 >\n< 0, 1, 2 >\n");
-    EXPECT_EQ(readFile("v.val"), "% BaseVarDouble 3\n<1,2,3>\n");
-    EXPECT_EQ(readFile("y.val"), "% BaseDouble 3\n< 1, 2, 3 >\n");
+    EXPECT_EQ(writtenFile("m.val"), "% BaseVarDoubleMatrix 2, 3\n< 1, 2, 3 >\n<<0,3,1>>\n");
+    EXPECT_EQ(writtenFile("x.val"), "% BaseDoubleMatrix 2,  3\n< 1, 2, 3 >\n< 0, 1, 2 >\n");
+    EXPECT_EQ(writtenFile("v.val"), "% BaseVarDouble 3\n<1,2,3>\n");
+    EXPECT_EQ(writtenFile("y.val"), "% BaseDouble 3\n< 1, 2, 3 >\n");
 }
 
 TEST_F(Block, CommandFileBlockIsCopiedNotRun) {
@@ -54,7 +54,7 @@ TEST_F(Block, CommandFileBlockIsCopiedNotRun) {
         "@@endSubFile\n"
         "@@lib.vq\n");
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
-    EXPECT_EQ(readFile("lib.vq"), "y = 5\nz = <1,2>\n");
+    EXPECT_EQ(writtenFile("lib.vq"), "y = 5\nz = <1,2>\n");
     EXPECT_EQ(outcome.strStdout,
               "CommandFile:b.vq line:6   @@lib.vq\n"
               "CommandFile:lib.vq line:1   y = 5\nCommandFile:lib.vq line:2   z = <1,2>\n");
@@ -76,7 +76,7 @@ TEST_F(Block, BlockCutOffByTheEndLeavesTheOldFile) {
         const ChildOutcome outcome = run(c.text);
         EXPECT_TRUE(outcome.blSignaled);
         EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqMtrx", c.message));
-        EXPECT_EQ(readFile(c.target), "old\n") << c.text;
+        EXPECT_EQ(writtenFile(c.target), "old\n") << c.text;
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(CommandFileRun, TraceLinesCarryTheFirstLineOfEachStatement) {
               "CommandFile:t.vq line:1   a=1\n"
               "CommandFile:t.vq line:3   b=2\n"
               "CommandFile:t.vq line:5   c=<1,2>\n");
-    EXPECT_EQ(readFile("c.val"), "% BaseDouble 2\n< 1, 2 >\n");
+    EXPECT_EQ(writtenFile("c.val"), "% BaseDouble 2\n< 1, 2 >\n");
 }
 
 TEST_F(CommandFileRun, CommentsMarkedTwiceAreEchoedWhileEchoIsOn) {
@@ -133,7 +133,7 @@ TEST_F(CommandFileRun, StatementsSeeTheEffectsOfEarlierOnesAndFailuresStopTheRun
             executeCommandFile("f", clResultAt);
         },
         "vqMtrx", "We can't find file:nosuch.val at ConvertFileToValue(.).");
-    EXPECT_EQ(readFile("b.val"), "% BaseDouble 1\n< 6 >\n");
+    EXPECT_EQ(writtenFile("b.val"), "% BaseDouble 1\n< 6 >\n");
     EXPECT_FALSE(fileExists("d.val"));
 }
 

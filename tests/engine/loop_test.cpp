@@ -75,12 +75,12 @@ TEST_F(Loop, RangeValuesThatAreNotSequences) {
 TEST_F(Loop, VariablesScopesAndBackBody) {
     EXPECT_EQ(reals("<<0,3,1 @t, j|t*j>>"), (std::vector<double>{0, 1, 4}));
     EXPECT_EQ(reals("<<0,3,1 @t|x=t>>"), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(readFile("x.val"), "% BaseDouble 1\n< 2 >\n");
+    EXPECT_EQ(writtenFile("x.val"), "% BaseDouble 1\n< 2 >\n");
     EXPECT_EQ(reals("<<0,3,1 @t|t |, y=t>>"), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(readFile("y.val"), "% BaseDouble 1\n< 2 >\n");
+    EXPECT_EQ(writtenFile("y.val"), "% BaseDouble 1\n< 2 >\n");
     // The body may change the loop variable; the back-body sees the element again.
     EXPECT_EQ(reals("<<<4,5> @t|t=0, t |, z=t>>"), (std::vector<double>{0, 0}));
-    EXPECT_EQ(readFile("z.val"), "% BaseDouble 1\n< 5 >\n");
+    EXPECT_EQ(writtenFile("z.val"), "% BaseDouble 1\n< 5 >\n");
     // Temporaries of a pass die with it, so each pass may declare its own.
     EXPECT_EQ(reals("<<0,3,1 @t|u@ = t+1, u*u>>"), (std::vector<double>{1, 4, 9}));
     // An outer loop's variable is seen and kept across the passes of the inner loop.

@@ -19,8 +19,8 @@ protected:
 TEST_F(StatementList, ItemsRunInOrderAndEmptyItemsAreSkipped) {
     ClTerm clResultAt("");
     executeStatements(" a=1,, b = <a, 2> , c = b[1] ", clResultAt);
-    EXPECT_EQ(readFile("b.val"), "% BaseDouble 2\n< 1, 2 >\n");
-    EXPECT_EQ(readFile("c.val"), "% BaseDouble 1\n< 2 >\n");
+    EXPECT_EQ(writtenFile("b.val"), "% BaseDouble 2\n< 1, 2 >\n");
+    EXPECT_EQ(writtenFile("c.val"), "% BaseDouble 1\n< 2 >\n");
 }
 
 // A matrix leaves the list as its elements in row order, without its view.
@@ -46,7 +46,7 @@ TEST_F(StatementList, TemporaryDeclarationIsAlwaysAnnounced) {
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.strStdout, " vq command argment: x@\n4\n");
     EXPECT_FALSE(fileExists("x.val"));
-    EXPECT_EQ(readFile("y.val"), "% BaseDouble 1\n< 5 >\n");
+    EXPECT_EQ(writtenFile("y.val"), "% BaseDouble 1\n< 5 >\n");
 }
 
 TEST_F(StatementList, EchoAddsAnEmptyLineAfterEachStatement) {
@@ -65,8 +65,8 @@ TEST_F(StatementList, CommandFileRunsInItsOwnScope) {
     ClTmpVar clScopeAt;
     ClTerm clResultAt("");
     executeStatements("t@ = 3, @@lib, @@lib.txt", clResultAt);
-    EXPECT_EQ(readFile("w.val"), "% BaseDouble 1\n< 6 >\n");
-    EXPECT_EQ(readFile("v.val"), "% BaseDouble 1\n< 9 >\n");
+    EXPECT_EQ(writtenFile("w.val"), "% BaseDouble 1\n< 6 >\n");
+    EXPECT_EQ(writtenFile("v.val"), "% BaseDouble 1\n< 9 >\n");
     EXPECT_EQ(ClTmpVar::FindStt("u", ClTmpVar::m_lstpClTmpVarStt.begin()), nullptr);
     EXPECT_NE(ClTmpVar::FindStt("t", ClTmpVar::m_lstpClTmpVarStt.begin()), nullptr);
     EXPECT_EQ(ClTmpVar::m_lstpClTmpVarStt.size(), 1u);

@@ -63,7 +63,7 @@ TEST_F(Statement, WritesItsTargetFile) {
         for (const auto& f : c.before) writeFile(f.first, f.second);
         ClTerm clResultAt("");
         executeStatement(c.statement, clResultAt);
-        for (const auto& f : c.after) EXPECT_EQ(readFile(f.first), f.second) << f.first;
+        for (const auto& f : c.after) EXPECT_EQ(writtenFile(f.first), f.second) << f.first;
         for (const auto& f : c.after) std::remove(f.first.c_str());
         for (const auto& f : c.before) std::remove(f.first.c_str());
     }
@@ -130,7 +130,7 @@ TEST_F(Statement, CaptionStatementInsertsAfterTheCaptions) {
         clResultAt.m_vlrDb.resize(2);
         executeStatement(c.statement, clResultAt);
         EXPECT_EQ(clResultAt.m_vlrDb.size(), 0u);
-        for (const auto& f : c.after) EXPECT_EQ(readFile(f.first), f.second) << f.first;
+        for (const auto& f : c.after) EXPECT_EQ(writtenFile(f.first), f.second) << f.first;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Statement, EchoesStatementAndValueOnlyWhileEchoIsOn) {
     EXPECT_EQ(outcome.strStdout,
               " vq command argment: a = 3\n< 3 >\n vq command argment: !print(p)\n#g p\n"
               " vq command argment: /s\n");
-    EXPECT_EQ(readFile("a.val"), scalarFile("4"));
+    EXPECT_EQ(writtenFile("a.val"), scalarFile("4"));
 }
 
 struct FailureCase {
@@ -215,7 +215,7 @@ TEST_F(Statement, FailuresKeepTheTargetFile) {
                 delete pClScopeAt;
             },
             "vqMtrx", c.message);
-        for (const auto& f : c.files) EXPECT_EQ(readFile(f.first), f.second) << f.first;
+        for (const auto& f : c.files) EXPECT_EQ(writtenFile(f.first), f.second) << f.first;
         for (const auto& f : c.files) std::remove(f.first.c_str());
         EXPECT_FALSE(fileExists("a.val"));
     }

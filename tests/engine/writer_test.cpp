@@ -72,41 +72,41 @@ TEST_F(WriterTest, WorkedExamplesByteForByte) {
     ClTerm clMatrixAt("m.val");
     setRealMatrix(clMatrixAt, {1, 2.5, -3, 0.1, 0.00001, 1e20}, 2, 3);
     clMatrixAt.printTerm(true);
-    EXPECT_EQ(readFile("m.val"),
+    EXPECT_EQ(writtenFile("m.val"),
               "% BaseDoubleMatrix 2,  3\n< 1, 2.5, -3 >\n< 0.1, 1e-005, 1e+020 >\n");
 
     ClTerm clComplexAt("c.val");
     setComplex(clComplexAt, {{1, 2}, {-0.5, 0}, {0, -3}});
     clComplexAt.printTerm(true);
-    EXPECT_EQ(readFile("c.val"), "% BaseComplexDouble 3\n< 1 +2i, -0.5 +0i, 0 -3i >\n");
+    EXPECT_EQ(writtenFile("c.val"), "% BaseComplexDouble 3\n< 1 +2i, -0.5 +0i, 0 -3i >\n");
 
     ClTerm clScalarAt("s.val");
     setReal(clScalarAt, {2.5});
     clScalarAt.printTerm(true);
-    EXPECT_EQ(readFile("s.val"), "% BaseDouble 1\n< 2.5 >\n");
+    EXPECT_EQ(writtenFile("s.val"), "% BaseDouble 1\n< 2.5 >\n");
 
     ClTerm clEmptyAt("e.val");
     clEmptyAt.printTerm(true);
-    EXPECT_EQ(readFile("e.val"), "% BaseDouble 0\n<  >\n");
+    EXPECT_EQ(writtenFile("e.val"), "% BaseDouble 0\n<  >\n");
 
     ClTerm clEmptyComplexAt("ec.val");
     clEmptyComplexAt.m_blCmplx = true;
     clEmptyComplexAt.printTerm(true);
-    EXPECT_EQ(readFile("ec.val"), "% BaseComplexDouble 0\n<  >\n");
+    EXPECT_EQ(writtenFile("ec.val"), "% BaseComplexDouble 0\n<  >\n");
 }
 
 TEST_F(WriterTest, MatrixHeaderFollowsTheViewNotTheSize) {
     ClTerm clOneByOneAt("one.val");
     setRealMatrix(clOneByOneAt, {7}, 1, 1);
     clOneByOneAt.printTerm(false);
-    EXPECT_EQ(readFile("one.val"), "% BaseDoubleMatrix 1,  1\n< 7 >\n");
+    EXPECT_EQ(writtenFile("one.val"), "% BaseDoubleMatrix 1,  1\n< 7 >\n");
 
     ClTerm clComplexMatrixAt("cm.val");
     setComplex(clComplexMatrixAt, {{1, 0}, {0, 1}, {-1, -1}, {2, -0.0}, {0, 0}, {1e-7, 3}});
     clComplexMatrixAt.m_pTcVqMtrxCplxDb =
         new TcVqMtrx<TyCplx>(clComplexMatrixAt.m_vlrCplxDb, 3, 2);
     clComplexMatrixAt.printTerm(false);
-    EXPECT_EQ(readFile("cm.val"),
+    EXPECT_EQ(writtenFile("cm.val"),
               "% BaseComplexDoubleMatrix 3,  2\n< 1 +0i, 0 +1i >\n< -1 -1i, 2 +0i >\n"
               "< 0 +0i, 1e-007 +3i >\n");
 
@@ -114,7 +114,7 @@ TEST_F(WriterTest, MatrixHeaderFollowsTheViewNotTheSize) {
     ClTerm clRowAt("row.val");
     setReal(clRowAt, {1, 2, 3, 4});
     clRowAt.printTerm(false);
-    EXPECT_EQ(readFile("row.val"), "% BaseDouble 4\n< 1, 2, 3, 4 >\n");
+    EXPECT_EQ(writtenFile("row.val"), "% BaseDouble 4\n< 1, 2, 3, 4 >\n");
 }
 
 TEST_F(WriterTest, RealElementTexts) {
@@ -179,7 +179,7 @@ TEST_F(WriterTest, RewriteReplacesWholeFileAndDropsCaptions) {
     ClTerm clAt("v.val");
     setReal(clAt, {9});
     clAt.printTerm(false);
-    EXPECT_EQ(readFile("v.val"), "% BaseDouble 1\n< 9 >\n");
+    EXPECT_EQ(writtenFile("v.val"), "% BaseDouble 1\n< 9 >\n");
     // No temporary file is left behind.
     EXPECT_EQ(listDirectory("."), std::vector<std::string>{"v.val"});
 }
@@ -208,13 +208,13 @@ TEST_F(WriterTest, LongestNameAndNamesWithADirectory) {
     ClTerm clLongAt(strLongAt);
     setReal(clLongAt, {1});
     clLongAt.printTerm(false);
-    EXPECT_EQ(readFile(strLongAt), "% BaseDouble 1\n< 1 >\n");
+    EXPECT_EQ(writtenFile(strLongAt), "% BaseDouble 1\n< 1 >\n");
 
     ASSERT_EQ(mkdir("sub", 0755), 0);
     ClTerm clSubAt("sub/x.val");
     setReal(clSubAt, {2});
     clSubAt.printTerm(false);
-    EXPECT_EQ(readFile("sub/x.val"), "% BaseDouble 1\n< 2 >\n");
+    EXPECT_EQ(writtenFile("sub/x.val"), "% BaseDouble 1\n< 2 >\n");
     EXPECT_EQ(listDirectory("sub"), std::vector<std::string>{"x.val"});
 }
 
@@ -236,7 +236,7 @@ TEST_F(WriterTest, NameOfADirectoryFailsAndLeavesItAlone) {
     ClTerm clAt("d.val");
     setReal(clAt, {1});
     EXPECT_QASSERT(clAt.printTerm(true), "vqMtrx", "\"vq\" can't open file:d.val");
-    EXPECT_EQ(readFile("d.val/inside"), "kept");
+    EXPECT_EQ(writtenFile("d.val/inside"), "kept");
     EXPECT_EQ(listDirectory("."), std::vector<std::string>{"d.val"});
 }
 
@@ -255,7 +255,7 @@ TEST_F(WriterTest, WriteThatFailsMidwayKeepsThePreviousValue) {
     });
     EXPECT_TRUE(clOutcomeAt.blSignaled);
     EXPECT_TRUE(isQAssertLine(clOutcomeAt.strStdout, "vqMtrx", "\"vq\" can't open file:big.val"));
-    EXPECT_EQ(readFile("big.val"), strOldAt);
+    EXPECT_EQ(writtenFile("big.val"), strOldAt);
     EXPECT_EQ(listDirectory("."), std::vector<std::string>{"big.val"});
 }
 
@@ -291,7 +291,7 @@ TEST_F(WriterTest, EchoGatesAndTextCollection) {
     EXPECT_EQ(printCapturing(clAt, false), "");
     EXPECT_EQ(clAt.m_lstStrElement, (std::list<std::string>{"1", "0", "2"}));
     EXPECT_EQ(clAt.m_sztElementWidth, 2u);  // the negative zero counts two characters
-    EXPECT_EQ(readFile("g.val"), strFileAt);
+    EXPECT_EQ(writtenFile("g.val"), strFileAt);
 
     // Held output and silent mode: nothing collected, the file unchanged.
     for (int inCaseAt = 0; inCaseAt < 2; ++inCaseAt) {
@@ -300,7 +300,7 @@ TEST_F(WriterTest, EchoGatesAndTextCollection) {
         EXPECT_EQ(printCapturing(clAt, true), "");
         EXPECT_TRUE(clAt.m_lstStrElement.empty());
         EXPECT_EQ(clAt.m_sztElementWidth, 0u);
-        EXPECT_EQ(readFile("g.val"), strFileAt);
+        EXPECT_EQ(writtenFile("g.val"), strFileAt);
     }
     consoleOutput = true;
 

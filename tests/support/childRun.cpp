@@ -2,6 +2,8 @@
 // Child processes for death tests and end-to-end runs: fork, capture, wait.
 #include "support/childRun.h"
 
+#include "utility/qcommon.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +67,7 @@ ChildOutcome runInChild(const std::function<void()>& fn) {
         dup2(err[1], 2);
         close(out[0]); close(out[1]); close(err[0]); close(err[1]);
         fn();
+        qo::flushHeldOutput();  // a child that returns ends like a program: held files go out
         std::cout.flush();
         std::fflush(nullptr);
         _exit(0);

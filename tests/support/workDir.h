@@ -9,11 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/vqMtrx.h"
+#include "support/files.h"
 
 class ScopedWorkDir {
 public:
@@ -40,15 +39,10 @@ private:
     std::string m_strDir;
 };
 
-// Files of the current working directory, byte for byte.
-inline void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-inline std::string readFile(const std::string& crStrNameAg) {
-    std::ifstream clInAt(crStrNameAg, std::ios::binary);
-    std::ostringstream clTextAt;
-    clTextAt << clInAt.rdbuf();
-    return clTextAt.str();
+// A file as another program would see it now: the engine's held texts written out first.
+inline std::string writtenFile(const std::string& crStrNameAg) {
+    flushFileTexts();
+    return readFile(crStrNameAg);
 }
 inline bool fileExists(const std::string& crStrNameAg) { return std::filesystem::exists(crStrNameAg); }
 
