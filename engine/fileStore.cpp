@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -81,16 +82,19 @@ ClFileStore& store() {
     return *pClStoreStt;
 }
 
-std::terminate_handler pfnPreviousTerminateGlb = nullptr;
-
 void flushAtExit() { store().end(); }
 
-// An exception that nothing catches ends the program here: the files first, then the end
-// the runtime would have made.
+// An exception that nothing catches ends the program here: the console lines written so far
+// and the files first, then the end the runtime would have made.
+[[noreturn]] void flushThenTerminate();
+// Set before main, so lines written before the first held text are not lost either.
+const std::terminate_handler pfnPreviousTerminateGlb = std::set_terminate(&flushThenTerminate);
+
 [[noreturn]] void flushThenTerminate() {
     static bool blFlushedStt = false;
     if (!blFlushedStt) {
         blFlushedStt = true;
+        std::cout.flush();
         try {
             store().end();
         } catch (...) {
@@ -209,7 +213,6 @@ void ClFileStore::ensureEndHandlers() {
     m_blHandlersSet = true;
     qo::setHeldOutputFlush(&flushFileTexts);
     std::atexit(&flushAtExit);
-    pfnPreviousTerminateGlb = std::set_terminate(&flushThenTerminate);
 }
 
 }  // namespace

@@ -286,6 +286,17 @@ TEST_F(FileStoreTest, EveryEndOfTheProgramWritesTheHeldFiles) {
     }
 }
 
+// Lines are not flushed one by one (loop-count lines would cost a write each), so the
+// runtime's termination must hand them out before the abnormal end.
+TEST_F(FileStoreTest, AnUncaughtErrorKeepsTheConsoleLinesWrittenBeforeIt) {
+    const ChildOutcome clOutcomeAt = runInChild([] {
+        std::cout << "    loop count:_n  0\n";
+        endThroughAnUncaughtError();
+    });
+    EXPECT_TRUE(clOutcomeAt.blSignaled);
+    EXPECT_EQ(clOutcomeAt.strStdout, "    loop count:_n  0\n");
+}
+
 TEST_F(FileStoreTest, AChildReadsTheLatestFilesAndIsReadFreshAfterwards) {
     writeVector("_arg1.val", {1});
     writeVector("_arg1.val", {2});
