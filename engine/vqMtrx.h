@@ -159,6 +159,15 @@ bool readFileText(const std::string& crStrNameAg, std::string& rStrTextAg);  // 
 bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTextAg);  // atomic
 void flushFileTexts();  // every held text out to its file, e.g. before a child process starts
 
+// ---- External program and subroutine calls -------------------------------------------------
+extern qo::ClRegularString qrgFunctionNameTermStt;  // a name directly followed by "("
+void executeTileExtention(std::string& rStrTextAg);
+void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "~"
+void executeAtFile(std::string& rStrResidualAg);
+void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "@"
+void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg);
+void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg);
+
 // ---- Terms whose readers come with later work ----------------------------------------------
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
 void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);

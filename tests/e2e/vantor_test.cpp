@@ -240,11 +240,10 @@ TEST(Vantor, RunsItselfThroughTheExternalProgramTerm) {
     dir.write("n.val", kNil2);
     const ChildOutcome outcome = runVantor(dir, {"~vantor(n)"});
     if (outcome.strStdout.find("is not available yet") != std::string::npos) {
-        // Until the "~" term is built it ends with its clear diagnostic and writes no result.
+        // Until statements are built the argument ends with their clear diagnostic.
         EXPECT_TRUE(outcome.blSignaled);
         EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqMtrx",
-                                  "The external program call is not available yet: ~vantor(n)"));
-        EXPECT_FALSE(dir.has("_rs.val"));
+                                  "The statement executor is not available yet: _arg1=n"));
         return;
     }
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;

@@ -1,0 +1,68 @@
+// engine/callText.cpp
+// What the "~" and "@" calls share: the name and argument text of a call, and the statements
+// that bind its arguments.
+#define QO_SOURCE_NAME "vqMtrx"
+#include "engine/vqMtrx.h"
+
+#include "engine/callText.h"
+
+namespace {
+
+bool isBlankText(const std::string& crStrAg) {
+    return crStrAg.find_first_not_of(" \t\n") == std::string::npos;
+}
+
+// The scratch term keeps its elements between arguments, nothing that describes them.
+void dropViewsAndCaches(ClTerm& rClTermAg) {
+    delete rClTermAg.m_pTcVqMtrxDb;
+    delete rClTermAg.m_pTcVqMtrxCplxDb;
+    delete rClTermAg.m_pTcInvsMtrxDb;
+    delete rClTermAg.m_pTcInvsMtrxCplxDb;
+    rClTermAg.m_pTcVqMtrxDb = nullptr;
+    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
+    rClTermAg.m_pTcInvsMtrxDb = nullptr;
+    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
+}
+
+}  // namespace
+
+// The pattern is not anchored: a name found further on (~3+f(x)) is no call at the front, and
+// cutting its length off the front would run a program on a mangled text.
+bool readCallName(std::string& rStrTextAg, std::string& rStrNameAg) {
+    // A group asked after a failed match prints the library's notice: ask only after a match.
+    const bool blAtFrontAt = !MatchPattern(rStrTextAg, qrgFunctionNameTermStt).empty() &&
+                             isBlankText(qrgFunctionNameTermStt % -1);
+    rStrNameAg = blAtFrontAt ? qrgFunctionNameTermStt % 1 : std::string();
+    trimBlank(rStrTextAg);
+    return blAtFrontAt;
+}
+
+bool cutCallArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg) {
+    StPairOld stPairAt('(', ')');
+    const qsci qsciCloseAt = findPairedPosition(rStrTextAg.cbegin(), rStrTextAg.cend(), stPairAt);
+    if (qsciCloseAt == rStrTextAg.cend()) return false;
+    const size_t sztCloseAt = static_cast<size_t>(qsciCloseAt - rStrTextAg.cbegin());
+    rStrArgumentsAg = rStrTextAg.substr(1, sztCloseAt - 1);
+    trimBlank(rStrArgumentsAg);
+    rStrTextAg.erase(0, sztCloseAt + 1);
+    trimBlank(rStrTextAg);
+    return true;
+}
+
+int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
+                              const char* pchAssignAg, const char* pchBlankAg,
+                              const std::string& crStrCallAg) {
+    ClTerm clScratchAt("");
+    int inCountAt = 0;
+    while (!strArgumentsAg.empty()) {
+        std::string strItemAt = loopCommand(strArgumentsAg);
+        trimBlank(strItemAt);
+        qAssert(!strItemAt.empty(), pchBlankAg + crStrCallAg);
+        ++inCountAt;
+        executeStatement(crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg + strItemAt,
+                         clScratchAt);
+        if (isConsoleEcho()) std::cout << std::endl;
+        dropViewsAndCaches(clScratchAt);
+    }
+    return inCountAt;
+}

@@ -1,0 +1,166 @@
+// tests/engine/externalCall_test.cpp
+// The "~" call: command lines, argument and result files, failures, and the bound on chains.
+#include "engine/vqMtrx.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "support/childRun.h"
+#include "support/stubProgram.h"
+#include "support/workDir.h"
+
+namespace {
+
+const char kEmptyValue[] = "% BaseDouble 0\n<  >\n";
+
+std::string readFile(const std::string& crStrNameAg) {
+    std::ifstream clIn(crStrNameAg, std::ios::binary);
+    std::ostringstream clOut;
+    clOut << clIn.rdbuf();
+    return clOut.str();
+}
+
+void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
+    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
+}
+
+bool exists(const std::string& crStrNameAg) { return access(crStrNameAg.c_str(), F_OK) == 0; }
+
+// Every test runs in a fresh directory holding the stubs, which are also on the path.
+class ExternalCall : public ::testing::Test {
+protected:
+    ExternalCall() : m_clDir("vq-tilde") {
+        installStubPrograms(m_clDir.path());
+        writeFile("reply.val", "% BaseDouble 1\n< 7 >\n");
+    }
+
+    // Evaluates the text with the stubs on the path and prints "=" and the value.
+    void evaluateHere(const std::string& crStrTextAg, const char* pchDepthAg = nullptr) {
+        putOnPath(m_clDir.path());
+        if (pchDepthAg != nullptr) setenv("VQ_CHILD_DEPTH", pchDepthAg, 1);
+        ClTerm clAt("");
+        calculateExpression(crStrTextAg, clAt);
+        std::cout << "=" << (clAt.m_vlrDb.size() == 1 ? clAt.m_vlrDb[0] : -1.0) << std::endl;
+    }
+    ChildOutcome evaluate(const std::string& crStrTextAg, const char* pchDepthAg = nullptr) {
+        return runInChild([&] { evaluateHere(crStrTextAg, pchDepthAg); });
+    }
+
+    ScopedWorkDir m_clDir;
+};
+
+}  // namespace
+
+TEST_F(ExternalCall, QuotedFormRunsTheWordsAndWritesNoArgumentFile) {
+    writeFile("_rs.val", "% BaseDouble 1\n< 99 >\n");
+    const ChildOutcome clAt = evaluate("2*~vqstub('-n   3 ') +1");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\n=15\n") << clAt.strStderr;
+    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=2 depth=1\n[-n]\n[3]\n");
+    // The stale result was replaced by the empty value before the program started.
+    EXPECT_EQ(readFile("rs_seen.val"), kEmptyValue);
+    EXPECT_FALSE(exists("_arg1.val"));
+}
+
+TEST_F(ExternalCall, BlankAfterTildeAndOneBlankQuoted) {
+    const ChildOutcome clAt = evaluate("~ vqstub(' ')");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\n=7\n");
+    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=1\n");
+}
+
+// No character of an argument text starts another command or redirects anything.
+TEST_F(ExternalCall, ShellCharactersReachTheProgramAsText) {
+    const ChildOutcome clAt = evaluate("~vqstub('a;b | c $(touch m) `touch n` >f \"q\" &')");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\n=7\n");
+    EXPECT_EQ(readFile("calls.txt"),
+              "vqstub argc=10 depth=1\n[a;b]\n[|]\n[c]\n[$(touch]\n[m)]\n[`touch]\n[n`]\n[>f]\n"
+              "[\"q\"]\n[&]\n");
+    EXPECT_FALSE(exists("m"));
+    EXPECT_FALSE(exists("n"));
+    EXPECT_FALSE(exists("f"));
+}
+
+TEST_F(ExternalCall, CallerOutputComesBeforeTheProgramOutput) {
+    const ChildOutcome clAt = runInChild([&] {
+        putOnPath(m_clDir.path());
+        std::cout << "before ";
+        ClTerm clTermAt("");
+        calculateExpression("~vqstub(' ')", clTermAt);
+        std::cout << "after" << std::endl;
+    });
+    EXPECT_EQ(clAt.strStdout, "before vqstub done\nafter\n");
+}
+
+struct FailureCase {
+    const char* text;
+    std::string message;
+};
+
+// Every one of these ends before a program starts.
+TEST_F(ExternalCall, MalformedCallsFailBeforeAnythingRuns) {
+    const FailureCase kCases[] = {
+        {"~3", "Abnormal mathematical fucntion: ~3"},
+        {"~vqstub", "Abnormal mathematical fucntion: ~vqstub"},
+        {"~ vqstub (' ')", "Abnormal mathematical fucntion: ~ vqstub (' ')"},
+        // The first name is further on: it is no call at the front.
+        {"~3+vqstub(' ')", "Abnormal mathematical fucntion: ~3+vqstub(' ')"},
+        {"~vqstub(' '", "We can't find paired (...) at (' ' in executeTileExtention(.)."},
+        {"~vqstub((1)", "We can't find paired (...) at ((1) in executeTileExtention(.)."},
+        {"~vqstub('a'\\)", "We can't find paired (...) at ('a'\\) in executeTileExtention(.)."},
+        {"~vqstub('')", "Now we support only '.....' argment in tilda user function argment"},
+        {"~vqstub(')", "Now we support only '.....' argment in tilda user function argment"},
+        {"~vqstub('a b)", "Now we support only '.....' argment in tilda user function argment"},
+        {"~vqstub(,1)", "vq detect blank argment at executeTileExtention(.) for vqstub(,1)"},
+        {"~vqstub( , 1)*2",
+         "vq detect blank argment at executeTileExtention(.) for vqstub( , 1)*2"},
+    };
+    for (const FailureCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_QASSERT(evaluateHere(c.text), "vqMtrx", c.message);
+    }
+    EXPECT_FALSE(exists("calls.txt"));
+}
+
+TEST_F(ExternalCall, FailedProgramsEndTheCaller) {
+    const FailureCase kCases[] = {
+        {"~vqfail('x  y')", "ExecuteChildProcess( vqfail x  y ) error. Child process may return not 0 code."},
+        {"~vqfail()", "ExecuteChildProcess vqfail(  ) error. Child process may return not 0 code."},
+        {"~vqfail( )", "ExecuteChildProcess vqfail(  ) error. Child process may return not 0 code."},
+        // Exit status 0 without a result leaves the empty value, which the reader refuses.
+        {"~vqsilent(' ')",
+         "At ConvertFileToValue(...), vector size variable value of vector file is not scalar:0"},
+    };
+    for (const FailureCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_QASSERT(evaluateHere(c.text), "vqMtrx", c.message);
+    }
+    EXPECT_EQ(readFile("calls.txt"),
+              "vqfail argc=2 depth=1\n[x]\n[y]\nvqfail argc=0 depth=1\nvqfail argc=0 depth=1\n"
+              "vqsilent argc=0 depth=1\n");
+    EXPECT_EQ(readFile("_rs.val"), kEmptyValue);
+}
+
+TEST_F(ExternalCall, MissingProgramPrintsTheSystemTextFirst) {
+    const ChildOutcome clAt = evaluate("~vqnosuchprogram()");
+    EXPECT_TRUE(clAt.blSignaled);
+    const std::string strFirstAt = std::string("GetLastError():") + std::strerror(ENOENT) + "\n";
+    ASSERT_EQ(clAt.strStdout.compare(0, strFirstAt.size(), strFirstAt), 0) << clAt.strStdout;
+    EXPECT_TRUE(isQAssertLine(clAt.strStdout.substr(strFirstAt.size()), "vqMtrx",
+                              "ExecuteChildProcess vqnosuchprogram(  ) error. Child process may "
+                              "return not 0 code."));
+}
+
+// A chain of programs that start each other again stops at the sixteenth level.
+TEST_F(ExternalCall, ChainDepthIsBounded) {
+    ChildOutcome clAt = evaluate("~vqstub(' ')", "15");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\n=7\n");
+    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=16\n");
+    EXPECT_QASSERT(evaluateHere("~vqstub(' ')", "16"), "vqMtrx",
+                   "External program calls nest deeper than 16 programs at ~vqstub(' ')");
+    EXPECT_QASSERT(evaluateHere("1+~ vqstub(' ')", "900"), "vqMtrx",
+                   "External program calls nest deeper than 16 programs at ~ vqstub(' ')");
+    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=16\n");
+}
