@@ -2,6 +2,7 @@
 // The "~" call: command lines, argument and result files, failures, and the bound on chains.
 #include "engine/vqMtrx.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,4 +164,69 @@ TEST_F(ExternalCall, ChainDepthIsBounded) {
     EXPECT_QASSERT(evaluateHere("1+~ vqstub(' ')", "900"), "vqMtrx",
                    "External program calls nest deeper than 16 programs at ~ vqstub(' ')");
     EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=16\n");
+}
+
+TEST_F(ExternalCall, ListFormWritesOneFilePerArgument) {
+    const ChildOutcome clAt = evaluate("~vqstub(1, <2,3>)+~vqstub(4,)");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\nvqstub done\n=14\n") << clAt.strStderr;
+    EXPECT_EQ(readFile("calls.txt"),
+              "vqstub argc=2 depth=1\n[_arg1]\n[_arg2]\nvqstub argc=1 depth=1\n[_arg1]\n");
+    EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 4 >\n");
+    EXPECT_EQ(readFile("_arg2.val"), "% BaseDouble 2\n< 2, 3 >\n");
+}
+
+TEST_F(ExternalCall, NameWithDotsAndEmptyList) {
+    std::ofstream("vq.tool") << readFile("vqstub");
+    chmod("vq.tool", 0755);
+    const ChildOutcome clAt = evaluate("~vq.tool(5) ~vqstub()");
+    EXPECT_EQ(clAt.strStdout, "vq.tool done\nvqstub done\n=49\n");
+    EXPECT_EQ(readFile("calls.txt"), "vq.tool argc=1 depth=1\n[_arg1]\nvqstub argc=0 depth=1\n");
+}
+
+// The inner call runs to its end first and rewrites _arg1.val, so the outer program reads 6.
+TEST_F(ExternalCall, InnerCallRewritesTheArgumentFiles) {
+    const ChildOutcome clAt = evaluate("~vqstub(5, ~vqstub(6))");
+    EXPECT_EQ(clAt.strStdout, "vqstub done\nvqstub done\n=7\n");
+    EXPECT_EQ(readFile("calls.txt"),
+              "vqstub argc=1 depth=1\n[_arg1]\nvqstub argc=2 depth=1\n[_arg1]\n[_arg2]\n");
+    EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 6 >\n");
+    EXPECT_EQ(readFile("_arg2.val"), "% BaseDouble 1\n< 7 >\n");
+}
+
+TEST_F(ExternalCall, BlankArgumentAfterOthersFails) {
+    EXPECT_QASSERT(evaluateHere("~vqstub(1,,2)"), "vqMtrx",
+                   "vq detect blank argment at executeTileExtention(.) for vqstub(1,,2)");
+    EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 1 >\n");
+    EXPECT_FALSE(exists("calls.txt"));
+}
+
+// Temporaries in scope take the arguments' values and stand for the result.
+TEST_F(ExternalCall, TemporariesInScopeTakeArgumentAndResult) {
+    const ChildOutcome clAt = runInChild([&] {
+        putOnPath(m_clDir.path());
+        ClTmpVar clScopeAt;
+        ClTmpVar::RegstStt("_arg1");
+        ClTmpVar::RegstStt("_rs");
+        ClTmpVar::FindStt("_rs", ClTmpVar::m_lstpClTmpVarStt.begin())->m_vlrDb.resize(1, 42.0);
+        ClTerm clTermAt("");
+        calculateExpression("~vqstub(5)", clTermAt);
+        std::cout << clTermAt.m_vlrDb[0] << " "
+                  << ClTmpVar::FindStt("_arg1", ClTmpVar::m_lstpClTmpVarStt.begin())->m_vlrDb[0]
+                  << std::endl;
+    });
+    EXPECT_EQ(clAt.strStdout, "vqstub done\n42 5\n");
+    EXPECT_FALSE(exists("_arg1.val"));
+    EXPECT_EQ(readFile("_rs.val"), "% BaseDouble 1\n< 7 >\n");
+}
+
+TEST_F(ExternalCall, EchoedArgumentsEachEndWithALineEnd) {
+    const ChildOutcome clAt = runInChild([&] {
+        putOnPath(m_clDir.path());
+        outputHeld = false;
+        ClTerm clTermAt("");
+        calculateExpression("~vqstub(5, 1 +2i)", clTermAt);
+    });
+    EXPECT_EQ(clAt.strStdout,
+              " vq command argment: _arg1=5\n< 5 >\n\n vq command argment: _arg2=1 +2i\n"
+              "< 1 +2i >\n\nvqstub done\n");
 }

@@ -57,3 +57,91 @@ TEST(Subroutine, MalformedCallsFailBeforeAnythingRuns) {
         EXPECT_QASSERT(evaluate(c.text), "vqMtrx", c.message);
     }
 }
+
+struct ValueCase {
+    const char* text;
+    const char* value;
+};
+
+TEST(Subroutine, ParametersInReturnValueOut) {
+    ScopedWorkDir clDir("vq-at");
+    writeFile("sq.vq", "_rt = _prm1^2\n");
+    writeFile("five.vq", "# no parameters\n_rt = 5\n");
+    writeFile("g.txt", "_rt = <_prm2, _prm1>\n");
+    writeFile("g.vq", "_rt = 0\n");
+    writeFile("h.vq", "_rt = _prm1*10\n");
+    // _prm1 in the argument is this call's caller's; _prm2 stays this call's own.
+    writeFile("outer.vq", "_rt = @h(_prm1) + _prm2\n");
+    // The inner call's _prm1 hides this one's only while the inner file runs.
+    writeFile("pair.vq", "a@ = @h(7)\n_rt = <a, _prm1>\n");
+    // A call without parameters sees the enclosing call's.
+    writeFile("up.vq", "_rt = @inner()\n");
+    writeFile("inner.vq", "_rt = _prm1 + 1\n");
+    const ValueCase kCases[] = {
+        {"@sq(3)", "9"},          {"@sq(@sq(2))", "16"},   {"@sq(3)+1", "10"},
+        {"2@sq(3)", "18"},        {"@ sq(3)", "9"},        {"@five()", "5"},
+        {"@five( )*2", "10"},     {"@g.txt(1, 2)", "2,1"}, {"@g(1)", "0"},
+        {"@outer(2, 3)", "23"},   {"@pair(4)", "70,4"},    {"@up(5)", "6"},
+        {"@sq(-2)", "4"},
+    };
+    for (const ValueCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const ChildOutcome clAt = runInChild([&] { std::cout << "=" << evaluate(c.text); });
+        const size_t sztAt = clAt.strStdout.rfind('=');
+        EXPECT_FALSE(clAt.blSignaled) << clAt.strStdout;
+        EXPECT_EQ(sztAt == std::string::npos ? "" : clAt.strStdout.substr(sztAt + 1), c.value);
+    }
+}
+
+// The file sees and changes the caller's temporaries; what it declares dies with it.
+TEST(Subroutine, ScopesAreDynamic) {
+    ScopedWorkDir clDir("vq-at");
+    writeFile("dyn.vq", "x@ = 100\n_rt = t*2 + x\nt = t+1\n");
+    const ChildOutcome clAt = runInChild([&] {
+        ClTmpVar clScopeAt;
+        ClTmpVar::RegstStt("t");
+        ClTmpVar::FindStt("t", ClTmpVar::m_lstpClTmpVarStt.begin())->m_vlrDb.resize(1, 3.0);
+        const size_t sztScopesAt = ClTmpVar::m_lstpClTmpVarStt.size();
+        std::cout << evaluate("@dyn()") << " " << evaluate("t") << " "
+                  << (ClTmpVar::FindStt("x", ClTmpVar::m_lstpClTmpVarStt.begin()) == nullptr) << " "
+                  << (ClTmpVar::m_lstpClTmpVarStt.size() == sztScopesAt) << std::endl;
+    });
+    EXPECT_FALSE(clAt.blSignaled) << clAt.strStdout;
+    EXPECT_NE(clAt.strStdout.find("\n106 4 1 1\n"), std::string::npos) << clAt.strStdout;
+    EXPECT_FALSE(std::ifstream("t.val").is_open());
+}
+
+TEST(Subroutine, TraceLinesAndEchoedArguments) {
+    ScopedWorkDir clDir("vq-at");
+    writeFile("sq.vq", "_rt = _prm1^2\n");
+    const ChildOutcome clAt = runInChild([&] {
+        outputHeld = false;
+        evaluate("@sq(3, 4)");
+    });
+    EXPECT_EQ(clAt.strStdout,
+              " vq command argment: _prmTemp1@=3\n\n vq command argment: _prmTemp2@=4\n\n"
+              "CommandFile:sq.vq line:1   _rt = _prm1^2\n"
+              " vq command argment: _rt = _prm1^2\n\n");
+}
+
+TEST(Subroutine, FailuresOfTheFileAndTheReturnValue) {
+    ScopedWorkDir clDir("vq-at");
+    writeFile("none.vq", "x = _prm1\n");
+    writeFile("shadow.vq", "_rt@ = 5\n");
+    writeFile("self.vq", "_rt = @self(_prm1 + 1)\n");
+    const FailureCase kCases[] = {
+        {"@none(1)+2", "You don't set return value at vq subroutine @none(1)+2."},
+        {"@shadow()", "You don't set return value at vq subroutine @shadow()."},
+        {"@nofile(1)", "\"vq\" can't find the @ mark command file:nofile.vq"},
+        // Bounded well inside the stack, also in the sanitizer build.
+        {"@self(1)", "Subroutine calls nest deeper than 100 at @self(_prm1 + 1)"},
+    };
+    for (const FailureCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const ChildOutcome clAt = runInChild([&] { evaluate(c.text); });
+        EXPECT_TRUE(clAt.blSignaled);
+        const size_t sztAt = clAt.strStdout.find("vqMtrx:");
+        EXPECT_TRUE(isQAssertLine(sztAt == std::string::npos ? "" : clAt.strStdout.substr(sztAt),
+                                  "vqMtrx", c.message));
+    }
+}
