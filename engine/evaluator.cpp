@@ -4,6 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include "engine/fastNumber.h"
+#include "engine/nesting.h"
 
 #include <charconv>
 #include <climits>
@@ -20,9 +21,10 @@ const char* const operatorPrecedenceTable[][2] = {
 
 namespace {
 
-// Every nested evaluation passes through calculateExpression; the limit ends a hostile text
-// with a diagnostic long before the stack runs out.
-const int cInMaxNestingGlb = 200;
+using vqnest::cInMaxNestingGlb;
+using vqnest::StDepthGuard;
+
+// Every nested evaluation passes through calculateExpression.
 int inNestingDepthGlb = 0;
 
 // detectRightTerm rises at most once per precedence level within one expression; the guard
@@ -36,14 +38,6 @@ struct StRiseScope {
     ~StRiseScope() { inRiseDepthGlb = m_inSaved; }
     StRiseScope(const StRiseScope&) = delete;
     StRiseScope& operator=(const StRiseScope&) = delete;
-};
-
-struct StDepthGuard {
-    int& m_rInDepth;
-    explicit StDepthGuard(int& rInDepthAg) : m_rInDepth(rInDepthAg) { ++m_rInDepth; }
-    ~StDepthGuard() { --m_rInDepth; }
-    StDepthGuard(const StDepthGuard&) = delete;
-    StDepthGuard& operator=(const StDepthGuard&) = delete;
 };
 
 bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }

@@ -20,26 +20,26 @@ bool truncateToInt(double dbAg, int& rInAg) {
     return true;
 }
 
+}  // namespace
+
 // "{i,i+1}" with i = 2 gives "{2,3}": the braces hold a vector literal of integer parts.
-std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrMatchedAg) {
+std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg) {
     ClTerm clValueAt("");
     calculateExpression("<" + crStrBracesAg.substr(1, crStrBracesAg.size() - 2) + ">", clValueAt);
     const bool blRealAt = !clValueAt.m_blCmplx && clValueAt.m_vlrDb.size() >= 1 &&
                           clValueAt.m_pTcVqMtrxDb == nullptr &&
                           clValueAt.m_pTcVqMtrxCplxDb == nullptr;
-    qAssert(blRealAt, "Abnormal Curly Brace variable:" + crStrMatchedAg);
+    qAssert(blRealAt, "Abnormal Curly Brace variable:" + crStrContextAg);
     std::string strListAt;
     for (size_t i = 0; i < clValueAt.m_vlrDb.size(); ++i) {
         int inAt = 0;
         qAssert(truncateToInt(clValueAt.m_vlrDb[i], inAt),
-                "Abnormal Curly Brace variable:" + crStrMatchedAg);
+                "Abnormal Curly Brace variable:" + crStrContextAg);
         if (i > 0) strListAt += ",";
         strListAt += std::to_string(inAt);
     }
     return "{" + strListAt + "}";
 }
-
-}  // namespace
 
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     qAssert(!rStrResidualAg.empty(), "We detect size 0 term string.");

@@ -151,6 +151,26 @@ bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 
 // ---- Variable references -------------------------------------------------------------------
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+// "{1+1,3}" gives "{2,3}"; a value that names no such part fails with crStrContextAg quoted.
+std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg);
+
+// ---- Statements ----------------------------------------------------------------------------
+void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg);
+void addSimpley(ClTerm& rClTermResultAg, std::string& rStrNumbersAg, bool blAddDtAg);
+bool executePrint(qo::ClRegularString& rQrgMatchAg);
+qo::ClRegularString& assignmentPattern();  // compiled once, on first use
+
+// ---- Command files and statement lists -----------------------------------------------------
+void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg);
+bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& rInLinesAg);
+bool isBracketPaired(const std::string& crStrTextAg);
+void writeSubVar(const std::string& crStrOpeningAg, std::istream& rIstreamAg, int& rInLinesAg);
+void writeSubFile(const std::string& crStrOpeningAg, std::istream& rIstreamAg, int& rInLinesAg);
+void executeStatements(const std::string& crStrListAg, ClTerm& rClTermResultAg);
+
+// ---- Sequences and loops -------------------------------------------------------------------
+extern int inLoopDepthStt;  // loops whose passes are running: the indent of loop-count lines
+void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);
 
 // ---- Files of the working directory -------------------------------------------------------
 // Every engine read and write of a working-directory file other than the value reader and
@@ -170,6 +190,5 @@ void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg)
 
 // ---- Terms whose readers come with later work ----------------------------------------------
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
-void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);
 
 #endif

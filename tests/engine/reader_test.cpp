@@ -16,10 +16,6 @@
 
 namespace {
 
-void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-
 std::vector<double> realsOf(const ClTerm& crClAg) {
     return std::vector<double>(std::begin(crClAg.m_vlrDb), std::end(crClAg.m_vlrDb));
 }

@@ -45,10 +45,6 @@ protected:
         setTemporary("w", {70});
     }
 
-    static void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-        std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-    }
-
     static void setTemporary(const std::string& crStrNameAg, std::vector<double> vecAg) {
         ClTmpVar::RegstStt(crStrNameAg);
         ClTerm* pClAt = ClTmpVar::FindStt(crStrNameAg, ClTmpVar::m_lstpClTmpVarStt.begin());

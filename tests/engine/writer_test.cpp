@@ -20,17 +20,6 @@
 
 namespace {
 
-std::string readFile(const std::string& crStrNameAg) {
-    std::ifstream clInAt(crStrNameAg, std::ios::binary);
-    std::ostringstream clOutAt;
-    clOutAt << clInAt.rdbuf();
-    return clOutAt.str();
-}
-
-void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-
 std::vector<std::string> listDirectory(const std::string& crStrDirAg) {
     std::vector<std::string> vecAt;
     DIR* pDirAt = opendir(crStrDirAg.c_str());

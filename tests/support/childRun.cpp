@@ -98,6 +98,13 @@ ChildOutcome runProgram(const std::string& program, const std::vector<std::strin
     return finish(pid, out[0], err[0]);
 }
 
+std::string lastLine(const std::string& out) {
+    std::string text = out;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
 ::testing::AssertionResult isQAssertLine(const std::string& out, const std::string& source,
                                          const std::string& message) {
     const std::string line = out.substr(0, out.find('\n'));

@@ -23,6 +23,9 @@ ChildOutcome runInChild(const std::function<void()>& fn);
 ::testing::AssertionResult isQAssertLine(const std::string& out, const std::string& source,
                                          const std::string& message);
 
+// The last line of a program's output, where a failure report stands after earlier output.
+std::string lastLine(const std::string& out);
+
 // fn must end abnormally, and its first output line must be the qAssert report.
 #define EXPECT_QASSERT(statement, source, message)                                      \
     do {                                                                                \
@@ -30,6 +33,15 @@ ChildOutcome runInChild(const std::function<void()>& fn);
         EXPECT_TRUE(qoOutcomeAt.blSignaled)                                             \
             << "child did not end abnormally; stdout: " << qoOutcomeAt.strStdout;       \
         EXPECT_TRUE(isQAssertLine(qoOutcomeAt.strStdout, source, message));             \
+    } while (0)
+
+// The same, for a failure after other output: the last output line is the report.
+#define EXPECT_QASSERT_LAST(statement, source, message)                                 \
+    do {                                                                                \
+        ChildOutcome qoOutcomeAt = runInChild([&]() { statement; });                    \
+        EXPECT_TRUE(qoOutcomeAt.blSignaled)                                             \
+            << "child did not end abnormally; stdout: " << qoOutcomeAt.strStdout;       \
+        EXPECT_TRUE(isQAssertLine(lastLine(qoOutcomeAt.strStdout), source, message));   \
     } while (0)
 
 // Runs a program with arguments in a working directory; captures stdout.

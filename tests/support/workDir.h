@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 class ScopedWorkDir {
@@ -31,5 +33,17 @@ private:
     std::string m_strOldDir;
     std::string m_strDir;
 };
+
+// Files of the current working directory, byte for byte.
+inline void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
+    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
+}
+inline std::string readFile(const std::string& crStrNameAg) {
+    std::ifstream clInAt(crStrNameAg, std::ios::binary);
+    std::ostringstream clTextAt;
+    clTextAt << clInAt.rdbuf();
+    return clTextAt.str();
+}
+inline bool fileExists(const std::string& crStrNameAg) { return std::filesystem::exists(crStrNameAg); }
 
 #endif

@@ -1,0 +1,173 @@
+// engine/statement.cpp
+// executeStatement: the assignment grammar, number sums, temporaries, indexed stores, hex print.
+#define QO_SOURCE_NAME "vqMtrx"
+#include "engine/vqMtrx.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "engine/assignment.h"
+
+namespace {
+
+bool isSumChar(char chAg) { return (chAg >= '0' && chAg <= '9') || chAg == '.' || chAg == ' ' || chAg == '\t'; }
+
+bool allSumChars(const std::string& crStrAg, size_t sztFromAg, size_t sztToAg) {
+    for (size_t i = sztFromAg; i < sztToAg; ++i) {
+        if (!isSumChar(crStrAg[i])) return false;
+    }
+    return true;
+}
+
+bool endsWith(const std::string& crStrAg, const char* pchAg) {
+    const size_t sztAt = std::char_traits<char>::length(pchAg);
+    return crStrAg.size() >= sztAt && crStrAg.compare(crStrAg.size() - sztAt, sztAt, pchAg) == 0;
+}
+
+// The right side: a number sum when it is made of numbers only, else an expression.
+void evaluateRightSide(std::string& rStrRightAg, ClTerm& rClTermAg) {
+    qAssert(!rStrRightAg.empty(), "There is no right side expression.");
+    if (allSumChars(rStrRightAg, 0, rStrRightAg.size())) {
+        qAssert(rStrRightAg.find("..") == std::string::npos,
+                "Right side expression include .. string at " + rStrRightAg);
+        addSimpley(rClTermAg, rStrRightAg, false);
+        return;
+    }
+    const bool blPlainDtAt = rStrRightAg == "_dt" || rStrRightAg == "_dt.val";
+    if (!blPlainDtAt && rStrRightAg.compare(0, 3, "_dt") == 0 &&
+        allSumChars(rStrRightAg, 3, rStrRightAg.size())) {
+        std::string strNumbersAt = rStrRightAg.substr(3);
+        addSimpley(rClTermAg, strNumbersAt, true);
+        return;
+    }
+    if (!blPlainDtAt && rStrRightAg.size() >= 4 && endsWith(rStrRightAg, "_dt") &&
+        allSumChars(rStrRightAg, 0, rStrRightAg.size() - 3)) {
+        std::string strNumbersAt = rStrRightAg.substr(0, rStrRightAg.size() - 3);
+        addSimpley(rClTermAg, strNumbersAt, true);
+        return;
+    }
+    calculateExpression(rStrRightAg, rClTermAg);
+}
+
+// Truncation toward zero; NaN and values beyond int answer false (no defined int exists).
+bool truncateToInt(double dbAg, int& rInAg) {
+    if (!(dbAg > -2147483649.0 && dbAg < 2147483648.0)) return false;
+    rInAg = static_cast<int>(dbAg);
+    return true;
+}
+
+// The mode stays set on the stream: later integers print in hexadecimal until a loop-count
+// line switches it back.
+void printHexadecimal(const ClTerm& crClTermAg) {
+    qAssert(!crClTermAg.m_blCmplx && crClTermAg.m_vlrDb.size() == 1,
+            "0x = hex value operation requests real scalar value.");
+    int inAt = 0;
+    qAssert(truncateToInt(crClTermAg.m_vlrDb[0], inAt),
+            "0x = hex value operation requests int range value.");
+    std::cout << "0x" << std::hex << inAt << '\n';
+}
+
+size_t elementCount(const ClTerm& crClTermAg) {
+    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
+}
+
+void storeIntoTemporary(ClTerm& rClTemporaryAg, const std::string& crStrIndexAg, ClTerm& rClTermAg) {
+    if (crStrIndexAg.empty()) {
+        rClTemporaryAg.clear();
+        rClTemporaryAg = rClTermAg;
+    } else {
+        setLeftIndex(rClTemporaryAg, crStrIndexAg);
+        assignResult(rClTemporaryAg, rClTermAg);
+    }
+    rClTemporaryAg.m_inStart = 0;
+    rClTemporaryAg.m_inSize = 0;
+    rClTemporaryAg.m_inStride = 0;
+}
+
+// The target file is read (for an indexed store) and written last, so a failing statement
+// leaves it as it was.
+void storeIntoFile(const std::string& crStrNameAg, const std::string& crStrIndexAg, ClTerm& rClTermAg) {
+    const std::string strFileAt =
+        crStrNameAg.empty() ? std::string("_dt.val")
+                            : crStrNameAg.find('.') == std::string::npos ? crStrNameAg + ".val"
+                                                                         : crStrNameAg;
+    ClTerm clLeftAt(strFileAt);
+    if (!crStrIndexAg.empty()) {
+        clLeftAt.ConvertFileToValue(strFileAt);
+        qAssert(elementCount(clLeftAt) > 1,
+                strFileAt + " is not Matirx or Vector and there is  [..] term.");
+        setLeftIndex(clLeftAt, crStrIndexAg);
+    }
+    assignResult(clLeftAt, rClTermAg);
+    clLeftAt.printTerm(true);
+}
+
+}  // namespace
+
+qo::ClRegularString& assignmentPattern() {
+    static qo::ClRegularString qrgAssignmentStt(vqstmt::pchAssignmentPatternGlb, 0);
+    return qrgAssignmentStt;
+}
+
+void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg) {
+    if (isConsoleEcho()) std::cout << " vq command argment: " << crStrStatementAg << '\n';
+    if (applyOptionStatement(crStrStatementAg)) return;
+    rClTermResultAg.clear();
+    qAssert(!crStrStatementAg.empty(), "There is no expression.");
+
+    // Every group is taken out before anything is evaluated: the right side may run
+    // further statements.
+    vqstmt::StAssignmentGroups stGroupsAt;
+    vqstmt::scanAssignment(crStrStatementAg, stGroupsAt);
+    if (crStrStatementAg.compare(stGroupsAt.m_aSztBegin[7], 6, "!print") == 0) {
+        MatchPattern(crStrStatementAg, assignmentPattern());
+        if (executePrint(assignmentPattern())) return;
+    }
+    std::string strNameAt = stGroupsAt.text(crStrStatementAg, 2);
+    const std::string strBracesAt = stGroupsAt.text(crStrStatementAg, 3);
+    const std::string strIndexAt = stGroupsAt.text(crStrStatementAg, 4);
+    const bool blDeclareAt = !stGroupsAt.empty(6);
+    std::string strRightAt = stGroupsAt.text(crStrStatementAg, 7);
+    trimBlank(strRightAt);
+
+    evaluateRightSide(strRightAt, rClTermResultAg);
+    if (!strBracesAt.empty()) strNameAt += computeNamePart(strBracesAt, crStrStatementAg);
+    if (blDeclareAt) ClTmpVar::RegstStt(strNameAt);
+    qAssert(strNameAt != "i",
+            "You don't use 'i' variable name because 'i' indicates pure imaginary number.");
+    qAssert(!(blDeclareAt && !strIndexAt.empty()),
+            "Temporary value declaration cant use square bracket:" + crStrStatementAg);
+    if (strNameAt == "0x") {
+        printHexadecimal(rClTermResultAg);
+        return;
+    }
+    ClTerm* pClTemporaryAt = ClTmpVar::FindStt(strNameAt, ClTmpVar::m_lstpClTmpVarStt.begin());
+    if (pClTemporaryAt != nullptr) {
+        storeIntoTemporary(*pClTemporaryAt, strIndexAt, rClTermResultAg);
+        return;
+    }
+    storeIntoFile(strNameAt, strIndexAt, rClTermResultAg);
+}
+
+// Formatted extraction, number after number, as far as the text reaches; a piece that is no
+// number (a lone ".") ends the statement rather than being taken for a value never read.
+void addSimpley(ClTerm& rClTermResultAg, std::string& rStrNumbersAg, bool blAddDtAg) {
+    trimBlank(rStrNumbersAg);
+    double dbSumAt = 0.0;
+    std::istringstream issAt(rStrNumbersAg);
+    while (!(issAt >> std::ws).eof()) {
+        double dbAt = 0.0;
+        qAssert(static_cast<bool>(issAt >> dbAt),
+                "Right side number sum can't read a number at " + rStrNumbersAg);
+        dbSumAt = dbSumAt + dbAt;
+    }
+    if (blAddDtAg) {
+        ClTerm clDtAt("_dt.val");
+        clDtAt.ConvertFileToValue("_dt.val");
+        qAssert(!clDtAt.m_blCmplx && clDtAt.m_vlrDb.size() == 1,
+                "_dt.val variable is not real simple value at addSimpley(.).");
+        dbSumAt = dbSumAt + clDtAt.m_vlrDb[0];
+    }
+    rClTermResultAg.clear();
+    rClTermResultAg.m_vlrDb.resize(1, dbSumAt);
+}

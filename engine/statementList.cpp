@@ -1,0 +1,60 @@
+// engine/statementList.cpp
+// executeStatements: the items of a comma-separated statement list, run one after the other.
+#define QO_SOURCE_NAME "vqMtrx"
+#include "engine/vqMtrx.h"
+
+#include <iostream>
+
+#include "engine/items.h"
+
+namespace {
+
+void runCommandFileStatement(const std::string& crStrItemAg, ClTerm& rClTermResultAg) {
+    std::string strNameAt = crStrItemAg.substr(2);
+    if (strNameAt.find('.') == std::string::npos) strNameAt += ".vr";
+    ClTmpVar clScopeAt;
+    executeCommandFile(strNameAt, rClTermResultAg);
+}
+
+void declareTemporary(const std::string& crStrItemAg) {
+    qAssert(crStrItemAg.find_first_of(" \t[]<>") == std::string::npos,
+            "Abnormal temporay variable name:" + crStrItemAg);
+    const std::string strNameAt = crStrItemAg.substr(0, crStrItemAg.size() - 1);
+    ClTmpVar::RegstStt(strNameAt);
+    ClTmpVar::m_lstpClTmpVarStt.front()->m_lstpClTerm.front()->clear();
+    std::cout << " vq command argment: " << crStrItemAg << '\n';
+}
+
+// Statements hand on plain elements: a matrix leaves a list as its elements in row order.
+void dropViewsAndCaches(ClTerm& rClTermAg) {
+    delete rClTermAg.m_pTcVqMtrxDb;
+    rClTermAg.m_pTcVqMtrxDb = nullptr;
+    delete rClTermAg.m_pTcVqMtrxCplxDb;
+    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
+    delete rClTermAg.m_pTcInvsMtrxDb;
+    rClTermAg.m_pTcInvsMtrxDb = nullptr;
+    delete rClTermAg.m_pTcInvsMtrxCplxDb;
+    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
+}
+
+}  // namespace
+
+// The list is read in place: a loop runs its body once per pass without copying it.
+void executeStatements(const std::string& crStrListAg, ClTerm& rClTermResultAg) {
+    ClItemCutter clCutterAt(crStrListAg);
+    std::string strItemAt;
+    while (clCutterAt.hasMore()) {
+        clCutterAt.cutNext(strItemAt);
+        trimBlank(strItemAt);
+        if (strItemAt.empty()) continue;
+        if (strItemAt.compare(0, 2, "@@") == 0) {
+            runCommandFileStatement(strItemAt, rClTermResultAg);
+        } else if (strItemAt.back() == '@') {
+            declareTemporary(strItemAt);
+        } else {
+            executeStatement(strItemAt, rClTermResultAg);
+            if (isConsoleEcho()) std::cout << '\n';
+            dropViewsAndCaches(rClTermResultAg);
+        }
+    }
+}

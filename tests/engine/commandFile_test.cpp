@@ -1,0 +1,159 @@
+// tests/engine/commandFile_test.cpp
+// Command files: logical statements from lines, the bracket test, trace lines and numbering.
+#include "engine/vqMtrx.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/childRun.h"
+#include "support/workDir.h"
+
+namespace {
+
+struct Logical {
+    std::string statement;
+    int lines;
+};
+
+std::vector<Logical> readAll(const std::string& crStrTextAg) {
+    std::istringstream issAt(crStrTextAg);
+    std::vector<Logical> vecAt;
+    std::string strAt;
+    int inLinesAt = 0;
+    while (readStatement(strAt, issAt, inLinesAt)) vecAt.push_back({strAt, inLinesAt});
+    return vecAt;
+}
+
+TEST(CommandFile, LinesJoinIntoLogicalStatements) {
+    struct {
+        const char* text;
+        std::vector<Logical> want;
+    } kCases[] = {
+        {"v = <1, 2,\n3>\n", {{"v = <1, 2,3>", 2}}},
+        {"v = <1,2\n  3>\n", {{"v = <1,2,3>", 2}}},
+        {"x = 1 +\\\n2\n", {{"x = 1 +2", 2}}},
+        {"a=<1\n,2>", {{"a=<1,2>", 2}}},
+        {"a=1 # note\n", {{"a=1", 1}}},
+        {"# c\n\n a=1\r\nb=2", {{"a=1", 3}, {"b=2", 1}}},
+        {"(a\n\n# x\n b)\n", {{"(a,b)", 4}}},
+        // A continuation line that is empty once its backslash is gone joins nothing.
+        {"x=<1,\\\n\\\n2>\n", {{"x=<1,2>", 3}}},
+        {"\n\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : kCases) {
+        const std::vector<Logical> got = readAll(c.text);
+        ASSERT_EQ(got.size(), c.want.size()) << c.text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].statement, c.want[i].statement) << c.text;
+            EXPECT_EQ(got[i].lines, c.want[i].lines) << c.text;
+        }
+    }
+}
+
+TEST(CommandFile, EndInsideAStatementFails) {
+    EXPECT_QASSERT(readAll("v = <1,\n2"), "vqMtrx", "We arrived file end unexpectedly:v = <1,2");
+    EXPECT_QASSERT(readAll("x = 1\\"), "vqMtrx", "We arrived file end unexpectedly:x = 1");
+    EXPECT_QASSERT(readAll("a=1\nb=(\n"), "vqMtrx", "We arrived file end unexpectedly:b=(");
+}
+
+TEST(CommandFile, BracketTestPairsEachGroupForItsOwnKind) {
+    struct {
+        const char* text;
+        bool paired;
+    } kCases[] = {
+        {"", true},          {"a", true},          {"<1,2", false},      {"(a]", false},
+        {"a)", true},        {"<(>", true},        {"{\\}}", true},      {"{\\}", false},
+        {"\x83{", true},     {"<a>(b", false},     {"[[1]]<2>", true},   {"<<0,3,1>>", true},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(isBracketPaired(c.text), c.paired) << c.text;
+}
+
+class CommandFileRun : public ::testing::Test {
+protected:
+    ScopedWorkDir m_clWorkDir{"vq-commandfile"};
+};
+
+const char* const kTraced =
+    "# first line comment\n"
+    "a=1\n"
+    "## echoed comment\n"
+    "b=2 ## tail\n"
+    "\n"
+    "c=<1,\n"
+    "2>\n";
+
+TEST_F(CommandFileRun, TraceLinesCarryTheFirstLineOfEachStatement) {
+    writeFile("t.vq", kTraced);
+    const ChildOutcome outcome = runInChild([]() {
+        ClTerm clResultAt("");
+        executeCommandFile("t", clResultAt);
+    });
+    EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
+    EXPECT_EQ(outcome.strStdout,
+              "CommandFile:t.vq line:1   a=1\n"
+              "CommandFile:t.vq line:3   b=2\n"
+              "CommandFile:t.vq line:5   c=<1,2>\n");
+    EXPECT_EQ(readFile("c.val"), "% BaseDouble 2\n< 1, 2 >\n");
+}
+
+TEST_F(CommandFileRun, CommentsMarkedTwiceAreEchoedWhileEchoIsOn) {
+    writeFile("t.vq", kTraced);
+    const ChildOutcome outcome = runInChild([]() {
+        outputHeld = false;
+        ClTerm clResultAt("");
+        executeCommandFile("t.vq", clResultAt);
+    });
+    EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
+    EXPECT_EQ(outcome.strStdout,
+              "CommandFile:t.vq line:1   a=1\n vq command argment: a=1\n< 1 >\n\n"
+              "## echoed comment\nb=2 ## tail\n"
+              "CommandFile:t.vq line:3   b=2\n vq command argment: b=2\n< 2 >\n\n"
+              "CommandFile:t.vq line:5   c=<1,2>\n vq command argment: c=<1,2>\n< 1, 2 >\n\n");
+}
+
+TEST_F(CommandFileRun, TraceLineNumbersFollowTheHexadecimalMode) {
+    writeFile("h.vq", "0x = 255\nc=<1,\n\n\n\n\n\n\n\n\n\n2>\na=1\n");
+    const ChildOutcome outcome = runInChild([]() {
+        ClTerm clResultAt("");
+        executeCommandFile("h", clResultAt);
+    });
+    EXPECT_EQ(outcome.strStdout, "CommandFile:h.vq line:1   0x = 255\n0xff\n"
+                                 "CommandFile:h.vq line:2   c=<1,2>\nCommandFile:h.vq line:d   a=1\n");
+}
+
+TEST_F(CommandFileRun, StatementsSeeTheEffectsOfEarlierOnesAndFailuresStopTheRun) {
+    writeFile("f.vq", "a = 2\nb = a*3\nc = nosuch\nd = 1\n");
+    EXPECT_QASSERT_LAST(
+        {
+            ClTerm clResultAt("");
+            executeCommandFile("f", clResultAt);
+        },
+        "vqMtrx", "We can't find file:nosuch.val at ConvertFileToValue(.).");
+    EXPECT_EQ(readFile("b.val"), "% BaseDouble 1\n< 6 >\n");
+    EXPECT_FALSE(fileExists("d.val"));
+}
+
+TEST_F(CommandFileRun, MissingFileAndFilesThatRunThemselves) {
+    EXPECT_QASSERT(
+        {
+            ClTerm clResultAt("");
+            executeCommandFile("nosuch", clResultAt);
+        },
+        "vqMtrx", "\"vq\" can't find the @ mark command file:nosuch.vq");
+    // Each run adds a scope and a file run; the bound ends it long before the stack would.
+    writeFile("self.vr", "x@ = 1\n@@self\n");
+    const ChildOutcome outcome = runInChild([]() {
+        ClTmpVar clScopeAt;
+        ClTerm clResultAt("");
+        executeCommandFile("self.vr", clResultAt);
+    });
+    EXPECT_TRUE(outcome.blSignaled);
+    EXPECT_TRUE(isQAssertLine(lastLine(outcome.strStdout), "vqMtrx",
+                              "Command files nest deeper than 200 at self.vr"));
+}
+
+}  // namespace
