@@ -185,8 +185,6 @@ void executeTileExtention(std::string& rStrTextAg);
 void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "~"
 void executeAtFile(std::string& rStrResidualAg);
 void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "@"
-void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg);
-void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg);
 
 // ---- Terms whose readers come with later work ----------------------------------------------
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);

@@ -20,17 +20,6 @@ namespace {
 const std::string kVantor = std::string(VQ_BIN_DIR) + "/vantor";
 const char kNil2[] = "% BaseDoubleMatrix 2,  2\n< 0, 1 >\n< 0, 0 >\n";
 
-void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-
-std::string readFile(const std::string& crStrNameAg) {
-    std::ifstream clIn(crStrNameAg, std::ios::binary);
-    std::ostringstream clOut;
-    clOut << clIn.rdbuf();
-    return clOut.str();
-}
-
 size_t countOf(const std::string& crStrTextAg, const std::string& crStrPartAg) {
     size_t sztCount = 0;
     for (size_t i = crStrTextAg.find(crStrPartAg); i != std::string::npos;

@@ -18,19 +18,6 @@ namespace {
 
 const char kEmptyValue[] = "% BaseDouble 0\n<  >\n";
 
-std::string readFile(const std::string& crStrNameAg) {
-    std::ifstream clIn(crStrNameAg, std::ios::binary);
-    std::ostringstream clOut;
-    clOut << clIn.rdbuf();
-    return clOut.str();
-}
-
-void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-
-bool exists(const std::string& crStrNameAg) { return access(crStrNameAg.c_str(), F_OK) == 0; }
-
 // Every test runs in a fresh directory holding the stubs, which are also on the path.
 class ExternalCall : public ::testing::Test {
 protected:
@@ -63,7 +50,7 @@ TEST_F(ExternalCall, QuotedFormRunsTheWordsAndWritesNoArgumentFile) {
     EXPECT_EQ(readFile("calls.txt"), "vqstub argc=2 depth=1\n[-n]\n[3]\n");
     // The stale result was replaced by the empty value before the program started.
     EXPECT_EQ(readFile("rs_seen.val"), kEmptyValue);
-    EXPECT_FALSE(exists("_arg1.val"));
+    EXPECT_FALSE(fileExists("_arg1.val"));
 }
 
 TEST_F(ExternalCall, BlankAfterTildeAndOneBlankQuoted) {
@@ -79,9 +66,9 @@ TEST_F(ExternalCall, ShellCharactersReachTheProgramAsText) {
     EXPECT_EQ(readFile("calls.txt"),
               "vqstub argc=10 depth=1\n[a;b]\n[|]\n[c]\n[$(touch]\n[m)]\n[`touch]\n[n`]\n[>f]\n"
               "[\"q\"]\n[&]\n");
-    EXPECT_FALSE(exists("m"));
-    EXPECT_FALSE(exists("n"));
-    EXPECT_FALSE(exists("f"));
+    EXPECT_FALSE(fileExists("m"));
+    EXPECT_FALSE(fileExists("n"));
+    EXPECT_FALSE(fileExists("f"));
 }
 
 TEST_F(ExternalCall, CallerOutputComesBeforeTheProgramOutput) {
@@ -122,7 +109,7 @@ TEST_F(ExternalCall, MalformedCallsFailBeforeAnythingRuns) {
         SCOPED_TRACE(c.text);
         EXPECT_QASSERT(evaluateHere(c.text), "vqMtrx", c.message);
     }
-    EXPECT_FALSE(exists("calls.txt"));
+    EXPECT_FALSE(fileExists("calls.txt"));
 }
 
 TEST_F(ExternalCall, FailedProgramsEndTheCaller) {
@@ -197,7 +184,7 @@ TEST_F(ExternalCall, BlankArgumentAfterOthersFails) {
     EXPECT_QASSERT(evaluateHere("~vqstub(1,,2)"), "vqMtrx",
                    "vq detect blank argment at executeTileExtention(.) for vqstub(1,,2)");
     EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 1 >\n");
-    EXPECT_FALSE(exists("calls.txt"));
+    EXPECT_FALSE(fileExists("calls.txt"));
 }
 
 // Temporaries in scope take the arguments' values and stand for the result.
@@ -215,7 +202,7 @@ TEST_F(ExternalCall, TemporariesInScopeTakeArgumentAndResult) {
                   << std::endl;
     });
     EXPECT_EQ(clAt.strStdout, "vqstub done\n42 5\n");
-    EXPECT_FALSE(exists("_arg1.val"));
+    EXPECT_FALSE(fileExists("_arg1.val"));
     EXPECT_EQ(readFile("_rs.val"), "% BaseDouble 1\n< 7 >\n");
 }
 

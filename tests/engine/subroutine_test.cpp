@@ -10,10 +10,6 @@
 
 namespace {
 
-void writeFile(const std::string& crStrNameAg, const std::string& crStrTextAg) {
-    std::ofstream(crStrNameAg, std::ios::binary) << crStrTextAg;
-}
-
 // The value as a short text: real scalars and vectors as their elements joined by ",".
 std::string valueText(const ClTerm& crClTermAg) {
     std::ostringstream clOut;
