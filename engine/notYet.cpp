@@ -6,8 +6,3 @@
 void processMathFnctn(ClTerm&, std::string& rStrResidualAg) {
     qAssert(false, "The built-in function call is not available yet: " + rStrResidualAg);
 }
-
-void processDualLtBracket(std::string& rStrTextAg, ClTerm&) {
-    qAssert(false, "The sequence or loop in double angle brackets is not available yet: <<" +
-                       rStrTextAg + ">>");
-}

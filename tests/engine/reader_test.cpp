@@ -228,17 +228,6 @@ TEST_F(ReaderTest, FileWithoutHeaderLeavesTheTermAlone) {
 }
 
 TEST_F(ReaderTest, SequenceRows) {
-    // Until sequences are built, a "<<" row must end with their clear diagnostic, not a value.
-    ChildOutcome clProbeAt = runInChild([]() {
-        ClTerm clAt("");
-        calculateExpression("<<0,4,1>>", clAt);
-    });
-    if (clProbeAt.strStdout.find("not available yet") != std::string::npos) {
-        EXPECT_QASSERT(readText("% BaseDoubleMatrix 2, 4\n<<0,4,1>>\n< 9, 8, 7, 6 >\n"), "vqMtrx",
-                       "The sequence or loop in double angle brackets is not available yet: "
-                       "<<0,4,1>>");
-        return;
-    }
     ClTerm& rClAt = readText("% BaseDoubleMatrix 2, 4\n<<0,4,1>>\n< 9, 8, 7, 6 >\n");
     EXPECT_EQ(realsOf(rClAt), (std::vector<double>{0, 1, 2, 3, 9, 8, 7, 6}));
     m_clTerm.clear();
