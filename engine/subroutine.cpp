@@ -5,26 +5,15 @@
 #include "engine/vqMtrx.h"
 
 #include "engine/callText.h"
+#include "engine/nesting.h"
 
 namespace {
 
 // Each level of a subroutine that calls itself holds an open command file and the frames of
-// every reader between two calls; the bound ends such a recursion well inside the stack.
+// every reader between two calls: the bound lies below those of expressions and command files,
+// so a recursion ends with the subroutine's own diagnostic.
 const int cInMaxSubroutineDepthGlb = 100;
 int inSubroutineDepthGlb = 0;
-
-class ClSubroutineLevel {
-public:
-    explicit ClSubroutineLevel(const std::string& crStrCallAg) {
-        ++inSubroutineDepthGlb;
-        qAssert(inSubroutineDepthGlb <= cInMaxSubroutineDepthGlb,
-                "Subroutine calls nest deeper than " + std::to_string(cInMaxSubroutineDepthGlb) +
-                    " at " + crStrCallAg);
-    }
-    ~ClSubroutineLevel() { --inSubroutineDepthGlb; }
-    ClSubroutineLevel(const ClSubroutineLevel&) = delete;
-    ClSubroutineLevel& operator=(const ClSubroutineLevel&) = delete;
-};
 
 bool hasElements(const ClTerm& crClTermAg) {
     return crClTermAg.m_vlrDb.size() > 0 || crClTermAg.m_vlrCplxDb.size() > 0;
@@ -60,7 +49,10 @@ void executeAtFile(std::string& rStrResidualAg) {
 }
 
 void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    const ClSubroutineLevel clLevelAt(rStrResidualAg);
+    vqnest::StDepthGuard clGuardAt(inSubroutineDepthGlb);
+    qAssert(inSubroutineDepthGlb <= cInMaxSubroutineDepthGlb,
+            "Subroutine calls nest deeper than " + std::to_string(cInMaxSubroutineDepthGlb) +
+                " at " + rStrResidualAg);
     ClTmpVar clCallScopeAt;
     ClTmpVar::RegstStt("_rt");
     const std::string strCallAt = rStrResidualAg;

@@ -215,5 +215,5 @@ TEST_F(ExternalCall, EchoedArgumentsEachEndWithALineEnd) {
     });
     EXPECT_EQ(clAt.strStdout,
               " vq command argment: _arg1=5\n< 5 >\n\n vq command argment: _arg2=1 +2i\n"
-              "< 1 +2i >\n\nvqstub done\n");
+              "< 1+2i >\n\nvqstub done\n");
 }

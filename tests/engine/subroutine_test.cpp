@@ -73,16 +73,21 @@ TEST(Subroutine, ParametersInReturnValueOut) {
     // A call without parameters sees the enclosing call's.
     writeFile("up.vq", "_rt = @inner()\n");
     writeFile("inner.vq", "_rt = _prm1 + 1\n");
+    // Called from a loop body: the loop's variable and index are the caller's temporaries.
+    writeFile("pass.vq", "_rt = t*10 + _prm1 + _n*100\n");
     const ValueCase kCases[] = {
         {"@sq(3)", "9"},          {"@sq(@sq(2))", "16"},   {"@sq(3)+1", "10"},
         {"2@sq(3)", "18"},        {"@ sq(3)", "9"},        {"@five()", "5"},
         {"@five( )*2", "10"},     {"@g.txt(1, 2)", "2,1"}, {"@g(1)", "0"},
         {"@outer(2, 3)", "23"},   {"@pair(4)", "70,4"},    {"@up(5)", "6"},
-        {"@sq(-2)", "4"},
+        {"@sq(1.5)", "2.25"},     {"<<0,3,1 @t|@pass(t)>>", "0,133,211"},
     };
     for (const ValueCase& c : kCases) {
         SCOPED_TRACE(c.text);
-        const ChildOutcome clAt = runInChild([&] { std::cout << "=" << evaluate(c.text); });
+        const ChildOutcome clAt = runInChild([&] {
+            const std::string strValueAt = evaluate(c.text);
+            std::cout << "=" << strValueAt;
+        });
         const size_t sztAt = clAt.strStdout.rfind('=');
         EXPECT_FALSE(clAt.blSignaled) << clAt.strStdout;
         EXPECT_EQ(sztAt == std::string::npos ? "" : clAt.strStdout.substr(sztAt + 1), c.value);
