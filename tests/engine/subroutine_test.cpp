@@ -80,7 +80,7 @@ TEST(Subroutine, ParametersInReturnValueOut) {
         {"2@sq(3)", "18"},        {"@ sq(3)", "9"},        {"@five()", "5"},
         {"@five( )*2", "10"},     {"@g.txt(1, 2)", "2,1"}, {"@g(1)", "0"},
         {"@outer(2, 3)", "23"},   {"@pair(4)", "70,4"},    {"@up(5)", "6"},
-        {"@sq(1.5)", "2.25"},     {"<<0,3,1 @t|@pass(t)>>", "0,133,211"},
+        {"@sq(1.5)", "2.25"},     {"<<0,3,1 @t|@pass(t)>>", "0,111,222"},
     };
     for (const ValueCase& c : kCases) {
         SCOPED_TRACE(c.text);
