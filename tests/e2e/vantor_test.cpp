@@ -239,13 +239,6 @@ TEST(Vantor, RunsItselfThroughTheExternalProgramTerm) {
     ScratchDir dir;
     dir.write("n.val", kNil2);
     const ChildOutcome outcome = runVantor(dir, {"~vantor(n)"});
-    if (outcome.strStdout.find("is not available yet") != std::string::npos) {
-        // Until statements are built the argument ends with their clear diagnostic.
-        EXPECT_TRUE(outcome.blSignaled);
-        EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqMtrx",
-                                  "The statement executor is not available yet: _arg1=n"));
-        return;
-    }
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.inExitStatus, 0);
     EXPECT_EQ(outcome.strStdout,
