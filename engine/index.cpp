@@ -128,17 +128,6 @@ void storeElements(std::valarray<T>& rVlrLeftAg, const std::valarray<T>& crVlrRe
     }
 }
 
-void dropViewsAndCaches(ClTerm& rClTermAg) {
-    delete rClTermAg.m_pTcVqMtrxDb;
-    rClTermAg.m_pTcVqMtrxDb = nullptr;
-    delete rClTermAg.m_pTcVqMtrxCplxDb;
-    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
-    delete rClTermAg.m_pTcInvsMtrxDb;
-    rClTermAg.m_pTcInvsMtrxDb = nullptr;
-    delete rClTermAg.m_pTcInvsMtrxCplxDb;
-    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
-}
-
 void setSliceFields(ClTerm& rClTermAg, int inStartAg, int inSizeAg, int inStrideAg) {
     rClTermAg.m_inStart = inStartAg;
     rClTermAg.m_inSize = inSizeAg;

@@ -3,7 +3,6 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#include <climits>
 #include <cmath>
 #include <iostream>
 #include <new>
@@ -11,6 +10,10 @@
 int inLoopDepthStt = 0;
 
 namespace {
+
+// The value-file reader's bound on element counts: a longer sequence would take hundreds of
+// megabytes, and its zeros are written before a single pass runs.
+const double cDbMaxSequenceGlb = 1e7;
 
 // The first character c outside bracket groups, a group counted for its own kind only; npos
 // when there is none or when an opener has no partner. Whole characters are stepped, so the
@@ -90,7 +93,7 @@ void buildSequence(const ClTerm& crClValueAg, const std::string& crStrTextAg, Cl
         dbSizeAt = std::trunc(crClValueAg.m_vlrDb[sztCountAt == 1 ? 0 : 1]);
     }
     qAssert(dbSizeAt >= 1.0, "Inner vector of <<...>> is size is less than 1:" + crStrTextAg);
-    qAssert(dbSizeAt <= INT_MAX, "Inner vector of <<...>> is too large:" + crStrTextAg);
+    qAssert(dbSizeAt <= cDbMaxSequenceGlb, "Inner vector of <<...>> is too large:" + crStrTextAg);
     const size_t sztSizeAt = static_cast<size_t>(dbSizeAt);
 
     rClSequenceAg.clear();

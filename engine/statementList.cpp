@@ -25,18 +25,6 @@ void declareTemporary(const std::string& crStrItemAg) {
     std::cout << " vq command argment: " << crStrItemAg << '\n';
 }
 
-// Statements hand on plain elements: a matrix leaves a list as its elements in row order.
-void dropViewsAndCaches(ClTerm& rClTermAg) {
-    delete rClTermAg.m_pTcVqMtrxDb;
-    rClTermAg.m_pTcVqMtrxDb = nullptr;
-    delete rClTermAg.m_pTcVqMtrxCplxDb;
-    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
-    delete rClTermAg.m_pTcInvsMtrxDb;
-    rClTermAg.m_pTcInvsMtrxDb = nullptr;
-    delete rClTermAg.m_pTcInvsMtrxCplxDb;
-    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
-}
-
 }  // namespace
 
 // The list is read in place: a loop runs its body once per pass without copying it.
@@ -54,6 +42,7 @@ void executeStatements(const std::string& crStrListAg, ClTerm& rClTermResultAg) 
         } else {
             executeStatement(strItemAt, rClTermResultAg);
             if (isConsoleEcho()) std::cout << '\n';
+            // Statements hand on plain elements: a matrix leaves as its elements in row order.
             dropViewsAndCaches(rClTermResultAg);
         }
     }

@@ -78,6 +78,18 @@ void ClTerm::clear() {
     m_pTcInvsMtrxCplxDb = nullptr;
 }
 
+// The elements and the kind stay.
+void dropViewsAndCaches(ClTerm& rClTermAg) {
+    delete rClTermAg.m_pTcVqMtrxDb;
+    rClTermAg.m_pTcVqMtrxDb = nullptr;
+    delete rClTermAg.m_pTcVqMtrxCplxDb;
+    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
+    delete rClTermAg.m_pTcInvsMtrxDb;
+    rClTermAg.m_pTcInvsMtrxDb = nullptr;
+    delete rClTermAg.m_pTcInvsMtrxCplxDb;
+    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
+}
+
 // The kind flag is left to the caller.
 void ClTerm::makeMatrix(bool blCmplxAg, size_t sztColAg, size_t sztRowAg) {
     qAssert(m_vlrDb.size() == 0 && m_vlrCplxDb.size() == 0, "Internal Error at makeMatrix(.)");

@@ -53,6 +53,7 @@ public:
 };
 
 void ConvertToComplex(ClTerm& rClTermAg);
+void dropViewsAndCaches(ClTerm& rClTermAg);  // both views and both inverse caches
 void MatchComplexKind(ClTerm& rClLeftAg, ClTerm& rClRightAg);
 
 // ---- Inverse computation -------------------------------------------------------------------

@@ -9,7 +9,7 @@ seconds=${VQ_FUZZ_SECONDS:-20}
 flags="-g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$flags" -DVQ_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target expression_fuzz valueFile_fuzz -j "${VQ_FUZZ_JOBS:-4}"
+cmake --build "$build" --target expression_fuzz valueFile_fuzz commandFile_fuzz -j "${VQ_FUZZ_JOBS:-4}"
 
 # An evaluation that a failed check abandons may leak by design.
 export ASAN_OPTIONS=detect_leaks=0
@@ -18,7 +18,7 @@ mkdir -p "$build/artifacts"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for pair in expression_fuzz:expression valueFile_fuzz:valuefile; do
+for pair in expression_fuzz:expression valueFile_fuzz:valuefile commandFile_fuzz:commandfile; do
   dict="$here/tests/fuzz/${pair##*:}.dict"
   target=${pair%%:*}
   seeds="$here/tests/fuzz/corpus/${pair##*:}"

@@ -143,6 +143,7 @@ TEST_F(Loop, Failures) {
         {"<<0,0,1>>", "Inner vector of <<...>> is size is less than 1:0,0,1"},
         {"<<0,-2,1>>", "Inner vector of <<...>> is size is less than 1:0,-2,1"},
         {"<<0,3e+9,1>>", "Inner vector of <<...>> is too large:0,3e+9,1"},
+        {"<<10000001>>", "Inner vector of <<...>> is too large:10000001"},
         {"<<0,3,1 @t>>", "We can't detect '|' at <<....@..|....>>:0,3,1 @t"},
         {"<<0,3,1 @t|>>", "At dual less than bracket, there is no expression string:0,3,1 @t|"},
         {"<<0,2,1 @t,t|t>>", "Multiple temporary variable declaration:t"},
