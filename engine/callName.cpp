@@ -1,5 +1,5 @@
 // engine/callName.cpp
-// The call-name pattern shared by the "!", "~" and "@" calls: a name directly followed by "(".
+// The call-name pattern that the "!", "~" and "@" call readers share, in exact case.
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 

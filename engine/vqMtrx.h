@@ -48,6 +48,7 @@ public:
     void clear();
     void makeMatrix(bool blCmplxAg, size_t sztColAg, size_t sztRowAg);
     void CalculateFourOperations(const std::string& op, ClTerm& rClTermArgmentAg);
+    void CalculateUnitaryFunction(const std::string& crStrNameAg, ClTerm& rClTermAg);
     void readInvs(std::istream& rIstreamAg);
     void readCplxInvs(std::istream& rIstreamAg);
 };
@@ -180,14 +181,33 @@ bool readFileText(const std::string& crStrNameAg, std::string& rStrTextAg);  // 
 bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTextAg);  // atomic
 void flushFileTexts();  // every held text out to its file, e.g. before a child process starts
 
+// ---- Built-in functions and their call ----------------------------------------------------
+// The call name of "!", "~" and "@" terms: a letter, then letters, digits, "_" or ".", and "(".
+extern qo::ClRegularString qrgFunctionNameTermStt;
+
+void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
+void applyRealFunction(const std::string& crStrNameAg, std::valarray<double>& rVlrAg);
+void applyCplxFunction(const std::string& crStrNameAg, std::valarray<TyCplx>& rVlrAg);
+double normDb(const std::valarray<double>& crVlrAg);
+double prdctDb(const std::valarray<double>& crVlrAg);
+double normCplx(const std::valarray<TyCplx>& crVlrAg);
+TyCplx prdctCplx(const std::valarray<TyCplx>& crVlrAg);
+
+// ---- Fast Fourier transform ----------------------------------------------------------------
+extern double dbFftAngle;  // +pi forward, -pi reverse; set by the two wrappers
+
+void transformFFT(const std::valarray<TyCplx>& crVlrDataAg, std::valarray<TyCplx>& rVlrResAg);
+void reverseFFT(const std::valarray<TyCplx>& crVlrDataAg, std::valarray<TyCplx>& rVlrResAg);
+void ConvertByFFT(const std::valarray<TyCplx>& crVlrDataAg, std::valarray<TyCplx>& rVlrResAg);
+void fftStep(const std::valarray<TyCplx>& crVlrInAg, std::valarray<TyCplx>& rVlrOutAg,
+             unsigned uOffsetAg, unsigned uStrideAg);
+// For tests: caps the code used at 0 (plain vectors), 1 (AVX2) or 2 (AVX-512, the default cap).
+void limitFftKernels(int inLevelAg);
+
 // ---- External program and subroutine calls -------------------------------------------------
-extern qo::ClRegularString qrgFunctionNameTermStt;  // a name directly followed by "("
 void executeTileExtention(std::string& rStrTextAg);
 void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "~"
 void executeAtFile(std::string& rStrResidualAg);
 void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "@"
-
-// ---- Terms whose readers come with later work ----------------------------------------------
-void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
 
 #endif

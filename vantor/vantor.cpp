@@ -18,7 +18,7 @@ const void* const apvStartUpGlobalsGlb[] = {
     &strSignDotStt,           &strTermDelimiterStt,      &strTermOpenerStt,
     &strGreekLetterStt,       &ClTmpVar::m_lstpClTmpVarStt,
     &clLongInMaxStt,          &clLongInOneSecondStt,     &strIndentStt,
-    &ClLongIn::m_clLongInStt, &qo::clGarbageEraserGlb,
+    &ClLongIn::m_clLongInStt, &qo::clGarbageEraserGlb,   &qrgFunctionNameTermStt,
 };
 
 namespace {
