@@ -12,18 +12,6 @@ bool isBlankText(const std::string& crStrAg) {
     return crStrAg.find_first_not_of(" \t\n") == std::string::npos;
 }
 
-// The scratch term keeps its elements between arguments, nothing that describes them.
-void dropViewsAndCaches(ClTerm& rClTermAg) {
-    delete rClTermAg.m_pTcVqMtrxDb;
-    delete rClTermAg.m_pTcVqMtrxCplxDb;
-    delete rClTermAg.m_pTcInvsMtrxDb;
-    delete rClTermAg.m_pTcInvsMtrxCplxDb;
-    rClTermAg.m_pTcVqMtrxDb = nullptr;
-    rClTermAg.m_pTcVqMtrxCplxDb = nullptr;
-    rClTermAg.m_pTcInvsMtrxDb = nullptr;
-    rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
-}
-
 }  // namespace
 
 // The pattern is not anchored: a name found further on (~3+f(x)) is no call at the front, and
@@ -62,6 +50,7 @@ int executeArgumentStatements(std::string strArgumentsAg, const std::string& crS
         executeStatement(crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg + strItemAt,
                          clScratchAt);
         if (isConsoleEcho()) std::cout << std::endl;
+        // The scratch term keeps its elements between arguments, nothing that describes them.
         dropViewsAndCaches(clScratchAt);
     }
     return inCountAt;

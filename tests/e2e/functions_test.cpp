@@ -23,13 +23,6 @@ void writeFiles(const TyFiles& files) {
     for (const auto& f : files) std::ofstream(f.first, std::ios::binary) << f.second;
 }
 
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 struct ResultCase {
     TyFiles files;
     const char* argument;
