@@ -73,6 +73,9 @@ TEST(Subroutine, ParametersInReturnValueOut) {
     // A call without parameters sees the enclosing call's.
     writeFile("up.vq", "_rt = @inner()\n");
     writeFile("inner.vq", "_rt = _prm1 + 1\n");
+    // _rt in an argument is the new call's own, still empty, not this file's 5.
+    writeFile("ownrt.vq", "_rt = 5\n_rt = @count(_rt) + 10*_rt\n");
+    writeFile("count.vq", "_rt = !size(_prm1)\n");
     // Called from a loop body: the loop's variable and index are the caller's temporaries.
     writeFile("pass.vq", "_rt = t*10 + _prm1 + _n*100\n");
     const ValueCase kCases[] = {
@@ -81,6 +84,7 @@ TEST(Subroutine, ParametersInReturnValueOut) {
         {"@five( )*2", "10"},     {"@g.txt(1, 2)", "2,1"}, {"@g(1)", "0"},
         {"@outer(2, 3)", "23"},   {"@pair(4)", "70,4"},    {"@up(5)", "6"},
         {"@sq(1.5)", "2.25"},     {"<<0,3,1 @t|@pass(t)>>", "0,111,222"},
+        {"@ownrt()", "50"},
     };
     for (const ValueCase& c : kCases) {
         SCOPED_TRACE(c.text);
