@@ -12,8 +12,6 @@ bool isBlankText(const std::string& crStrAg) {
     return crStrAg.find_first_not_of(" \t\n") == std::string::npos;
 }
 
-}  // namespace
-
 // The pattern is not anchored: a name found further on (~3+f(x)) is no call at the front, and
 // cutting its length off the front would run a program on a mangled text.
 bool readCallName(std::string& rStrTextAg, std::string& rStrNameAg) {
@@ -25,7 +23,8 @@ bool readCallName(std::string& rStrTextAg, std::string& rStrNameAg) {
     return blAtFrontAt;
 }
 
-bool cutCallArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg) {
+// The text begins with "(": the argument text up to its partner, trimmed, and the text after.
+bool cutArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg) {
     StPairOld stPairAt('(', ')');
     const qsci qsciCloseAt = findPairedPosition(rStrTextAg.cbegin(), rStrTextAg.cend(), stPairAt);
     if (qsciCloseAt == rStrTextAg.cend()) return false;
@@ -35,6 +34,20 @@ bool cutCallArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg) {
     rStrTextAg.erase(0, sztCloseAt + 1);
     trimBlank(rStrTextAg);
     return true;
+}
+
+}  // namespace
+
+StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const char* pchReaderAg) {
+    const std::string strGivenAt = rStrTextAg;
+    StCallText stCallAt;
+    const bool blNamedAt = readCallName(rStrTextAg, stCallAt.m_strName);
+    qAssert(blNamedAt, pchNoNameAg + strGivenAt);
+    stCallAt.m_strCall = rStrTextAg;
+    rStrTextAg.erase(0, stCallAt.m_strName.size());
+    const bool blPairedAt = cutArguments(rStrTextAg, stCallAt.m_strArguments);
+    qAssert(blPairedAt, "We can't find paired (...) at " + rStrTextAg + " in " + pchReaderAg + "(.).");
+    return stCallAt;
 }
 
 int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,

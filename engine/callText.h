@@ -6,18 +6,20 @@
 
 #include <string>
 
-class ClTerm;
+struct StCallText {
+    std::string m_strName;
+    std::string m_strCall;       // the trimmed text from the name on, for messages
+    std::string m_strArguments;  // between the parentheses, trimmed
+};
 
-// The call name at the front of the text (blanks before it allowed); the text is trimmed.
-// False when the text does not begin with a name directly followed by "(".
-bool readCallName(std::string& rStrTextAg, std::string& rStrNameAg);
+// Cuts the call at the front of the text (blanks before its name allowed); the text keeps what
+// follows the ")", trimmed. A text that does not begin with a name directly followed by "("
+// fails with pchNoNameAg + the text as given, a "(" without its ")" with the pairing message of
+// the reader named, before anything is run.
+StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const char* pchReaderAg);
 
-// The text begins with "(": the trimmed text up to its partner goes to rStrArgumentsAg, the
-// text keeps what follows, trimmed. False, with nothing changed, when no ")" pairs with it.
-bool cutCallArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg);
-
-// Executes crStrPrefixAg + n + crStrAssignAg + item for each top-level item n = 1, 2, ... of
-// the argument text; an empty item fails with pchBlankAg + crStrCallAg. Answers the count.
+// Executes crStrPrefixAg + n + pchAssignAg + item for each top-level item n = 1, 2, ... of the
+// argument text; an empty item fails with pchBlankAg + crStrCallAg. Answers the count.
 int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
                               const char* pchAssignAg, const char* pchBlankAg,
                               const std::string& crStrCallAg);

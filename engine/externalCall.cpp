@@ -29,30 +29,25 @@ void runChild(const std::string& crStrCommandLineAg, const std::string& crStrSho
 }  // namespace
 
 void executeTileExtention(std::string& rStrTextAg) {
-    const std::string strGivenAt = rStrTextAg;
-    std::string strNameAt;
-    const bool blNamedAt = readCallName(rStrTextAg, strNameAt);
-    qAssert(blNamedAt, "Abnormal mathematical fucntion: ~" + strGivenAt);
-    const std::string strCallAt = rStrTextAg;
-    rStrTextAg.erase(0, strNameAt.size());
-    std::string strEntityAt;
-    const bool blPairedAt = cutCallArguments(rStrTextAg, strEntityAt);
-    qAssert(blPairedAt, "We can't find paired (...) at " + rStrTextAg + " in executeTileExtention(.).");
-
-    if (!strEntityAt.empty() && strEntityAt[0] == '\'') {
-        qAssert(strEntityAt.size() > 2 && strEntityAt.back() == '\'',
+    const StCallText stCallAt =
+        cutCallText(rStrTextAg, "Abnormal mathematical fucntion: ~", "executeTileExtention");
+    const std::string& crStrEntityAt = stCallAt.m_strArguments;
+    if (!crStrEntityAt.empty() && crStrEntityAt[0] == '\'') {
+        qAssert(crStrEntityAt.size() > 2 && crStrEntityAt.back() == '\'',
                 "Now we support only '.....' argment in tilda user function argment");
-        std::string strWordsAt = strEntityAt.substr(1, strEntityAt.size() - 2);
+        std::string strWordsAt = crStrEntityAt.substr(1, crStrEntityAt.size() - 2);
         trimBlank(strWordsAt);
-        const std::string strCommandLineAt = strNameAt + " " + strWordsAt;
+        const std::string strCommandLineAt = stCallAt.m_strName + " " + strWordsAt;
         runChild(strCommandLineAt, strCommandLineAt, true);
         return;
     }
-    const int inCountAt = executeArgumentStatements(
-        strEntityAt, "_arg", "=", "vq detect blank argment at executeTileExtention(.) for ", strCallAt);
-    std::string strCommandLineAt = strNameAt;
+    const int inCountAt =
+        executeArgumentStatements(crStrEntityAt, "_arg", "=",
+                                  "vq detect blank argment at executeTileExtention(.) for ",
+                                  stCallAt.m_strCall);
+    std::string strCommandLineAt = stCallAt.m_strName;
     for (int i = 1; i <= inCountAt; ++i) strCommandLineAt += " _arg" + std::to_string(i);
-    runChild(strCommandLineAt, strNameAt + "( " + strEntityAt + " )", false);
+    runChild(strCommandLineAt, stCallAt.m_strName + "( " + crStrEntityAt + " )", false);
 }
 
 void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {

@@ -22,20 +22,14 @@ bool hasElements(const ClTerm& crClTermAg) {
 }  // namespace
 
 void executeAtFile(std::string& rStrResidualAg) {
-    const std::string strGivenAt = rStrResidualAg;
-    std::string strNameAt;
-    const bool blNamedAt = readCallName(rStrResidualAg, strNameAt);
-    qAssert(blNamedAt, "Abnormal subroutine name: @" + strGivenAt);
-    const std::string strCallAt = rStrResidualAg;
-    rStrResidualAg.erase(0, strNameAt.size());
-    std::string strArgumentsAt;
-    const bool blPairedAt = cutCallArguments(rStrResidualAg, strArgumentsAt);
-    qAssert(blPairedAt, "We can't find paired (...) at " + rStrResidualAg + " in executeAtFile(.).");
+    const StCallText stCallAt =
+        cutCallText(rStrResidualAg, "Abnormal subroutine name: @", "executeAtFile");
 
     // Every argument is evaluated before any _prm of this call exists, so _prm1 in an argument
     // is the caller's.
     const int inCountAt = executeArgumentStatements(
-        strArgumentsAt, "_prmTemp", "@=", "vq detect blank parameter at executeAtFile(.) for ", strCallAt);
+        stCallAt.m_strArguments, "_prmTemp", "@=",
+        "vq detect blank parameter at executeAtFile(.) for ", stCallAt.m_strCall);
     for (int j = 1; j <= inCountAt; ++j) {
         const std::string strParameterAt = "_prm" + std::to_string(j);
         ClTmpVar::RegstStt(strParameterAt);
@@ -45,7 +39,7 @@ void executeAtFile(std::string& rStrResidualAg) {
 
     ClTerm clResultAt("");
     ClTmpVar clFileScopeAt;
-    executeCommandFile(strNameAt, clResultAt);
+    executeCommandFile(stCallAt.m_strName, clResultAt);
 }
 
 void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "support/childRun.h"
 #include "support/stubProgram.h"
@@ -43,32 +46,52 @@ protected:
 
 }  // namespace
 
-TEST_F(ExternalCall, QuotedFormRunsTheWordsAndWritesNoArgumentFile) {
-    writeFile("_rs.val", "% BaseDouble 1\n< 99 >\n");
-    const ChildOutcome clAt = evaluate("2*~vqstub('-n   3 ') +1");
-    EXPECT_EQ(clAt.strStdout, "vqstub done\n=15\n") << clAt.strStderr;
-    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=2 depth=1\n[-n]\n[3]\n");
-    // The stale result was replaced by the empty value before the program started.
-    EXPECT_EQ(readFile("rs_seen.val"), kEmptyValue);
-    EXPECT_FALSE(fileExists("_arg1.val"));
-}
+struct RunCase {
+    const char* text;
+    const char* output;  // the programs' lines, then "=" and the value
+    const char* calls;   // what the programs recorded
+    std::vector<std::pair<const char*, const char*>> files;  // name and bytes; null: no such file
+};
 
-TEST_F(ExternalCall, BlankAfterTildeAndOneBlankQuoted) {
-    const ChildOutcome clAt = evaluate("~ vqstub(' ')");
-    EXPECT_EQ(clAt.strStdout, "vqstub done\n=7\n");
-    EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=1\n");
-}
-
-// No character of an argument text starts another command or redirects anything.
-TEST_F(ExternalCall, ShellCharactersReachTheProgramAsText) {
-    const ChildOutcome clAt = evaluate("~vqstub('a;b | c $(touch m) `touch n` >f \"q\" &')");
-    EXPECT_EQ(clAt.strStdout, "vqstub done\n=7\n");
-    EXPECT_EQ(readFile("calls.txt"),
-              "vqstub argc=10 depth=1\n[a;b]\n[|]\n[c]\n[$(touch]\n[m)]\n[`touch]\n[n`]\n[>f]\n"
-              "[\"q\"]\n[&]\n");
-    EXPECT_FALSE(fileExists("m"));
-    EXPECT_FALSE(fileExists("n"));
-    EXPECT_FALSE(fileExists("f"));
+// calls.txt holds what each program received, one line per program and one per argument.
+TEST_F(ExternalCall, CommandLinesArgumentFilesAndResults) {
+    std::ofstream("vq.tool") << readFile("vqstub");
+    chmod("vq.tool", 0755);
+    const RunCase kCases[] = {
+        // The stale result is replaced by the empty value before the program starts.
+        {"2*~vqstub('-n   3 ') +1", "vqstub done\n=15\n", "vqstub argc=2 depth=1\n[-n]\n[3]\n",
+         {{"rs_seen.val", kEmptyValue}, {"_arg1.val", nullptr}}},
+        {"~ vqstub(' ')", "vqstub done\n=7\n", "vqstub argc=0 depth=1\n", {}},
+        // No character of an argument text starts another command or redirects anything.
+        {"~vqstub('a;b | c $(touch m) `touch n` >f \"q\" &')", "vqstub done\n=7\n",
+         "vqstub argc=10 depth=1\n[a;b]\n[|]\n[c]\n[$(touch]\n[m)]\n[`touch]\n[n`]\n[>f]\n"
+         "[\"q\"]\n[&]\n",
+         {{"m", nullptr}, {"n", nullptr}, {"f", nullptr}, {"_arg1.val", nullptr}}},
+        {"~vqstub(1, <2,3>)+~vqstub(4,)", "vqstub done\nvqstub done\n=14\n",
+         "vqstub argc=2 depth=1\n[_arg1]\n[_arg2]\nvqstub argc=1 depth=1\n[_arg1]\n",
+         {{"_arg1.val", "% BaseDouble 1\n< 4 >\n"}, {"_arg2.val", "% BaseDouble 2\n< 2, 3 >\n"}}},
+        {"~vq.tool(5) ~vqstub()", "vq.tool done\nvqstub done\n=49\n",
+         "vq.tool argc=1 depth=1\n[_arg1]\nvqstub argc=0 depth=1\n", {}},
+        // The inner call runs to its end first and rewrites _arg1.val: the outer program reads 6.
+        {"~vqstub(5, ~vqstub(6))", "vqstub done\nvqstub done\n=7\n",
+         "vqstub argc=1 depth=1\n[_arg1]\nvqstub argc=2 depth=1\n[_arg1]\n[_arg2]\n",
+         {{"_arg1.val", "% BaseDouble 1\n< 6 >\n"}, {"_arg2.val", "% BaseDouble 1\n< 7 >\n"}}},
+    };
+    for (const RunCase& c : kCases) {
+        SCOPED_TRACE(c.text);
+        for (const char* pchName : {"calls.txt", "_arg1.val", "_arg2.val"}) std::remove(pchName);
+        writeFile("_rs.val", "% BaseDouble 1\n< 99 >\n");
+        const ChildOutcome clAt = evaluate(c.text);
+        EXPECT_EQ(clAt.strStdout, c.output) << clAt.strStderr;
+        EXPECT_EQ(readFile("calls.txt"), c.calls);
+        for (const auto& f : c.files) {
+            if (f.second == nullptr) {
+                EXPECT_FALSE(fileExists(f.first)) << f.first;
+            } else {
+                EXPECT_EQ(readFile(f.first), f.second) << f.first;
+            }
+        }
+    }
 }
 
 TEST_F(ExternalCall, CallerOutputComesBeforeTheProgramOutput) {
@@ -151,33 +174,6 @@ TEST_F(ExternalCall, ChainDepthIsBounded) {
     EXPECT_QASSERT(evaluateHere("1+~ vqstub(' ')", "900"), "vqMtrx",
                    "External program calls nest deeper than 16 programs at ~ vqstub(' ')");
     EXPECT_EQ(readFile("calls.txt"), "vqstub argc=0 depth=16\n");
-}
-
-TEST_F(ExternalCall, ListFormWritesOneFilePerArgument) {
-    const ChildOutcome clAt = evaluate("~vqstub(1, <2,3>)+~vqstub(4,)");
-    EXPECT_EQ(clAt.strStdout, "vqstub done\nvqstub done\n=14\n") << clAt.strStderr;
-    EXPECT_EQ(readFile("calls.txt"),
-              "vqstub argc=2 depth=1\n[_arg1]\n[_arg2]\nvqstub argc=1 depth=1\n[_arg1]\n");
-    EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 4 >\n");
-    EXPECT_EQ(readFile("_arg2.val"), "% BaseDouble 2\n< 2, 3 >\n");
-}
-
-TEST_F(ExternalCall, NameWithDotsAndEmptyList) {
-    std::ofstream("vq.tool") << readFile("vqstub");
-    chmod("vq.tool", 0755);
-    const ChildOutcome clAt = evaluate("~vq.tool(5) ~vqstub()");
-    EXPECT_EQ(clAt.strStdout, "vq.tool done\nvqstub done\n=49\n");
-    EXPECT_EQ(readFile("calls.txt"), "vq.tool argc=1 depth=1\n[_arg1]\nvqstub argc=0 depth=1\n");
-}
-
-// The inner call runs to its end first and rewrites _arg1.val, so the outer program reads 6.
-TEST_F(ExternalCall, InnerCallRewritesTheArgumentFiles) {
-    const ChildOutcome clAt = evaluate("~vqstub(5, ~vqstub(6))");
-    EXPECT_EQ(clAt.strStdout, "vqstub done\nvqstub done\n=7\n");
-    EXPECT_EQ(readFile("calls.txt"),
-              "vqstub argc=1 depth=1\n[_arg1]\nvqstub argc=2 depth=1\n[_arg1]\n[_arg2]\n");
-    EXPECT_EQ(readFile("_arg1.val"), "% BaseDouble 1\n< 6 >\n");
-    EXPECT_EQ(readFile("_arg2.val"), "% BaseDouble 1\n< 7 >\n");
 }
 
 TEST_F(ExternalCall, BlankArgumentAfterOthersFails) {
