@@ -4,7 +4,7 @@
 # output to /dev/null, side by side in one run.
 #
 #   bash bench/loop_bench.sh                 P = 10^4 and 10^5, 3 runs each
-#   PASSES="10000" RUNS=5 VQ_BUILD_DIR=/tmp/b bash bench/loop_bench.sh
+#   PASSES="10000" RUNS=5 JOBS=sum VQ_BUILD_DIR=/tmp/b bash bench/loop_bench.sh
 #
 # Two jobs, each printing one loop-count line per pass and ending in a 2 x 2 matrix:
 #   squares  the body t*t, which has no left side and so writes "_dt.val" in every pass;
@@ -16,6 +16,7 @@ build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
 passes=${PASSES:-"10000 100000"}
 runs=${RUNS:-3}
+jobs=${JOBS:-"sum squares"}
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -106,7 +107,7 @@ vq_job() {  # the vq text of a job for P passes
 
 echo "octave: $(octave-cli --version | head -n 1); $(/usr/bin/python3 --version)"
 printf '%-8s %7s %9s %9s %9s %12s\n' job P vantor_s python_s octave_s per_pass_us
-for job in sum squares; do
+for job in $jobs; do
   for p in $passes; do
     tv=$(median_time "$vantor" "$(vq_job "$p" "$job")")
     tp=$(median_time /usr/bin/python3 "$work/loop.py" "$job" "$p")
