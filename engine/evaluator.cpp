@@ -244,9 +244,9 @@ void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     if (chAt == '!') {
         processMathFnctn(rClTermAg, rStrResidualAg);
     } else if (chAt == '~') {
-        qAssert(false, "The external program call is not available yet: " + rStrResidualAg);
+        detectTildeTerm(rStrResidualAg, rClTermAg);
     } else if (chAt == '@') {
-        qAssert(false, "The subroutine call is not available yet: " + rStrResidualAg);
+        detectAtTerm(rStrResidualAg, rClTermAg);
     } else if (chAt != '\0' && strOpenBracketStt.find(chAt) != std::string::npos) {
         detectBracketTerm(rStrResidualAg, rClTermAg);
     } else {

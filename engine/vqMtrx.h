@@ -209,4 +209,10 @@ void fftStep(const std::valarray<TyCplx>& crVlrInAg, std::valarray<TyCplx>& rVlr
 // For tests: caps the code used at 0 (plain vectors), 1 (AVX2) or 2 (AVX-512, the default cap).
 void limitFftKernels(int inLevelAg);
 
+// ---- External program and subroutine calls -------------------------------------------------
+void executeTileExtention(std::string& rStrTextAg);
+void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "~"
+void executeAtFile(std::string& rStrResidualAg);
+void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "@"
+
 #endif

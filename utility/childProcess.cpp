@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,32 @@ std::string findProgram(const std::string& crStrNameAg) {
     return "";
 }
 
+const char cAchDepthNameGlb[] = "VQ_CHILD_DEPTH";
+
+// The caller's environment with the depth one higher, so a chain of programs that start each
+// other can see how deep it is.
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> vecStrAt;
+    const std::string strPrefixAt = std::string(cAchDepthNameGlb) + "=";
+    for (char** ppchAt = environ; ppchAt != nullptr && *ppchAt != nullptr; ++ppchAt) {
+        if (std::strncmp(*ppchAt, strPrefixAt.c_str(), strPrefixAt.size()) != 0) vecStrAt.push_back(*ppchAt);
+    }
+    vecStrAt.push_back(strPrefixAt + std::to_string(ChildProcessDepth() + 1));
+    return vecStrAt;
+}
+
 }  // namespace
+
+int ChildProcessDepth() {
+    const char* pchAt = std::getenv(cAchDepthNameGlb);
+    if (pchAt == nullptr) return 0;
+    // Anything but plain digits counts as no parent; large values saturate.
+    int inAt = 0;
+    for (; *pchAt >= '0' && *pchAt <= '9'; ++pchAt) {
+        inAt = std::min(inAt * 10 + (*pchAt - '0'), 1000000);
+    }
+    return *pchAt == '\0' ? inAt : 0;
+}
 
 bool ExecuteChildProcess(const char* pchCommandLineAg, int inBufferSizeAg) {
     // The command line must end within the buffer the caller declares; nothing beyond it is read.
@@ -98,13 +124,18 @@ bool ExecuteChildProcess(const char* pchCommandLineAg, int inBufferSizeAg) {
     std::vector<char*> vecPchArgvAt;
     for (const std::string& crStrWordAt : vecStrWordsAt) vecPchArgvAt.push_back(const_cast<char*>(crStrWordAt.c_str()));
     vecPchArgvAt.push_back(nullptr);
+    const std::vector<std::string> vecStrEnvironmentAt = childEnvironment();
+    std::vector<char*> vecPchEnvironmentAt;
+    for (const std::string& crStrAt : vecStrEnvironmentAt) vecPchEnvironmentAt.push_back(const_cast<char*>(crStrAt.c_str()));
+    vecPchEnvironmentAt.push_back(nullptr);
 
     // What the caller has written so far comes before anything the child writes or reads.
     qo::flushHeldOutput();
     std::cout.flush();
     std::fflush(nullptr);
     pid_t pidAt = 0;
-    const int inStartAt = posix_spawn(&pidAt, strProgramAt.c_str(), nullptr, nullptr, vecPchArgvAt.data(), environ);
+    const int inStartAt = posix_spawn(&pidAt, strProgramAt.c_str(), nullptr, nullptr, vecPchArgvAt.data(),
+                                     vecPchEnvironmentAt.data());
     if (inStartAt != 0) {
         reportSystemError(inStartAt);
         return false;

@@ -260,5 +260,8 @@ private:
 }  // namespace qo
 
 bool ExecuteChildProcess(const char* pchCommandLineAg, int inBufferSizeAg);
+// How many parents started through ExecuteChildProcess stand above this process (0 at the top);
+// every child is handed this number plus one in its environment.
+int ChildProcessDepth();
 
 #endif

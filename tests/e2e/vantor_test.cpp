@@ -239,14 +239,6 @@ TEST(Vantor, RunsItselfThroughTheExternalProgramTerm) {
     ScratchDir dir;
     dir.write("n.val", kNil2);
     const ChildOutcome outcome = runVantor(dir, {"~vantor(n)"});
-    if (outcome.strStdout.find("is not available yet") != std::string::npos) {
-        // Until the "~" term is built it ends with its clear diagnostic and writes no result.
-        EXPECT_TRUE(outcome.blSignaled);
-        EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqMtrx",
-                                  "The external program call is not available yet: ~vantor(n)"));
-        EXPECT_FALSE(dir.has("_rs.val"));
-        return;
-    }
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.inExitStatus, 0);
     EXPECT_EQ(outcome.strStdout,

@@ -155,16 +155,6 @@ TEST(CalculateExpression, UnrankedOperatorsReachTheArithmetic) {
                    "Devide by 0 at ClTerm::CalculateFourOperations(..)!");
 }
 
-TEST(CalculateExpression, CallsNotYetAvailableEndClearly) {
-    EXPECT_QASSERT(expectReal("~prog(1,2)", 0), "vqMtrx",
-                   "The external program call is not available yet: ~prog(1,2)");
-    EXPECT_QASSERT(expectReal("@sub(1)", 0), "vqMtrx",
-                   "The subroutine call is not available yet: @sub(1)");
-    // Juxtaposed after a number, the same reader is reached.
-    EXPECT_QASSERT(expectReal("2 ~x()", 0), "vqMtrx",
-                   "The external program call is not available yet: ~x()");
-}
-
 TEST(CalculateExpression, BracketsAndNames) {
     const RealCase kCases[] = {
         {"(3+4)/5", 1.4}, {"2(3+4)", 14}, {"-(1+2)", -3}, {"(2)(3)", 6}, {"2^(1+1)", 4},

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "engine/vqMtrx.h"
@@ -25,6 +26,12 @@ void emptyDirectory() {
         if (strAt != "." && strAt != "..") unlink(strAt.c_str());
     }
     closedir(pDirAt);
+}
+
+// Subroutines for the "@" forms of the inputs: a plain one, and one that calls itself.
+void writeCommandFiles() {
+    std::ofstream("sq.vq") << "_rt = _prm1^2\n";
+    std::ofstream("self.vq") << "_rt = @self(_prm1 + 1)\n";
 }
 
 void enterScratchDirectory() {
@@ -51,11 +58,10 @@ void runFuzzInput(const uint8_t* pUchDataAg, size_t sztSizeAg,
                   const std::function<void(const std::string&)>& fnAg) {
     enterScratchDirectory();
     const std::string strTextAt(reinterpret_cast<const char*>(pUchDataAg), sztSizeAg);
-    // "~" starts programs of the machine with text of the input on their command line.
-    if (strTextAt.find('~') != std::string::npos) return;
     // Texts held for an earlier input's files would outlive the files.
     flushFileTexts();
     emptyDirectory();
+    writeCommandFiles();
 
     const size_t sztScopesAt = ClTmpVar::m_lstpClTmpVarStt.size();
     const int inDigitsAt = printDigits;

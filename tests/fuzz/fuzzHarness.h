@@ -9,8 +9,8 @@
 #include <string>
 
 // Runs fn on the input text in a clean scratch directory with the engine's settings restored
-// afterwards; a failed check of the engine ends fn, not the process. Inputs that would start
-// external programs are skipped.
+// afterwards; a failed check of the engine ends fn, not the process. The directory holds the
+// command files sq.vq and self.vq for "@" calls; "~" calls reach a stand-in runner.
 void runFuzzInput(const uint8_t* pUchDataAg, size_t sztSizeAg,
                   const std::function<void(const std::string&)>& fnAg);
 

@@ -125,3 +125,24 @@ TEST_F(ChildProcess, LookupOrder) {
     std::remove(strOwnAt.c_str());
     EXPECT_EQ(outcomeAt.strStdout, "own argc=1\n[x]\npath argc=0\n");
 }
+
+// Each child learns how many parents stand above it; whatever the caller's own value, nothing
+// else of the environment changes.
+TEST_F(ChildProcess, DepthIsHandedOnOneHigher) {
+    const std::string strPathAt = m_strDir + "/depth";
+    std::ofstream(strPathAt) << "#!/bin/sh\necho \"$VQ_CHILD_DEPTH $VQ_OTHER\"\n";
+    chmod(strPathAt.c_str(), 0755);
+    ChildOutcome outcomeAt = runInChild([&] {
+        setenv("VQ_OTHER", "kept", 1);
+        unsetenv("VQ_CHILD_DEPTH");
+        std::cout << ChildProcessDepth() << std::endl;
+        run(strPathAt);
+        for (const char* pchAt : {"7", "x7", "7x", "", "99999999999"}) {
+            setenv("VQ_CHILD_DEPTH", pchAt, 1);
+            std::cout << ChildProcessDepth() << std::endl;
+            run(strPathAt);
+        }
+    });
+    EXPECT_EQ(outcomeAt.strStdout,
+              "0\n1 kept\n7\n8 kept\n0\n1 kept\n0\n1 kept\n0\n1 kept\n1000000\n1000001 kept\n");
+}

@@ -1,0 +1,63 @@
+// engine/externalCall.cpp
+// The "~" call: another program run over value files, its result read back from "_rs".
+#define QO_SOURCE_NAME "vqMtrx"
+#include "engine/vqMtrx.h"
+
+#include "engine/callText.h"
+
+namespace {
+
+// A chain of programs that start each other again is one process per level; the depth that
+// every child inherits ends it long before processes pile up.
+const int cInMaxChildDepthGlb = 16;
+
+void runChild(const std::string& crStrCommandLineAg, const std::string& crStrShownAg,
+              bool blQuotedAg) {
+    // The child reads the argument files from disk, not from anything this process holds.
+    flushFileTexts();
+    const bool blSucceededAt =
+        ExecuteChildProcess(crStrCommandLineAg.c_str(), static_cast<int>(crStrCommandLineAg.size()) + 1);
+    if (blQuotedAg) {
+        qAssert(blSucceededAt, "ExecuteChildProcess( " + crStrShownAg +
+                                   " ) error. Child process may return not 0 code.");
+    } else {
+        qAssert(blSucceededAt, "ExecuteChildProcess " + crStrShownAg +
+                                   " error. Child process may return not 0 code.");
+    }
+}
+
+}  // namespace
+
+void executeTileExtention(std::string& rStrTextAg) {
+    const StCallText stCallAt =
+        cutCallText(rStrTextAg, "Abnormal mathematical fucntion: ~", "executeTileExtention");
+    const std::string& crStrEntityAt = stCallAt.m_strArguments;
+    if (!crStrEntityAt.empty() && crStrEntityAt[0] == '\'') {
+        qAssert(crStrEntityAt.size() > 2 && crStrEntityAt.back() == '\'',
+                "Now we support only '.....' argment in tilda user function argment");
+        std::string strWordsAt = crStrEntityAt.substr(1, crStrEntityAt.size() - 2);
+        trimBlank(strWordsAt);
+        const std::string strCommandLineAt = stCallAt.m_strName + " " + strWordsAt;
+        runChild(strCommandLineAt, strCommandLineAt, true);
+        return;
+    }
+    const int inCountAt =
+        executeArgumentStatements(crStrEntityAt, "_arg", "=",
+                                  "vq detect blank argment at executeTileExtention(.) for ",
+                                  stCallAt.m_strCall);
+    std::string strCommandLineAt = stCallAt.m_strName;
+    for (int i = 1; i <= inCountAt; ++i) strCommandLineAt += " _arg" + std::to_string(i);
+    runChild(strCommandLineAt, stCallAt.m_strName + "( " + crStrEntityAt + " )", false);
+}
+
+void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
+    rStrResidualAg.erase(0, 1);
+    qAssert(ChildProcessDepth() < cInMaxChildDepthGlb,
+            "External program calls nest deeper than " + std::to_string(cInMaxChildDepthGlb) +
+                " programs at ~" + rStrResidualAg);
+    ClTerm clEmptyAt("_rs.val");
+    clEmptyAt.printTerm(false);
+    executeTileExtention(rStrResidualAg);
+    std::string strResultAt = "_rs";
+    detectVariableTerm(strResultAt, rClTermAg);
+}
