@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linalg/kernels.h"
+#include "linalg/workspace.h"
 #include "utility/qcommon.h"
 
 // The pivot tolerance; the engine's "/pvt" option is its only writer.
@@ -137,7 +138,12 @@ public:
     std::valarray<T> m_vlrRowMax;
 
     explicit TcCrout(const std::valarray<T>& crVlrAg) : m_sztRow(0), m_inState(0) { Decompose(crVlrAg); }
-    ~TcCrout() {}
+    // The arrays go to the spares that the next decomposition of the same order takes.
+    ~TcCrout() {
+        qoLinalg::giveArray(m_vlrT);
+        qoLinalg::giveArray(m_vlrU);
+        qoLinalg::giveArray(m_vlrL);
+    }
 
     void Decompose(const std::valarray<T>& crVlrAg);
     void Invert();
@@ -158,14 +164,17 @@ private:
 // This holds for any input, non-finite values and signed zeros included.
 template <class T>
 void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
+    qoLinalg::takeArray(m_vlrT, crVlrAg.size());
     m_vlrT = crVlrAg;
     m_sztRow = qoLinalg::orderOf(m_vlrT.size());
     assert(m_vlrT.size() == m_sztRow * m_sztRow);
     const size_t n = m_sztRow;
     m_vlrSztOrder.resize(n);
     for (size_t i = 0; i < n; ++i) m_vlrSztOrder[i] = i;
-    m_vlrU.resize(n * n);
-    m_vlrL.resize(n * n);
+    qoLinalg::takeArray(m_vlrU, n * n);
+    qoLinalg::takeArray(m_vlrL, n * n);
+    m_vlrU = T(0);
+    m_vlrL = T(0);
     m_vlrRowMax.resize(n);
     // The scan of tfMaxAbsSlice, without its copy of each row.
     for (size_t i = 0; i < n; ++i) {
@@ -187,14 +196,15 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     T* const pU = &m_vlrU[0];
     // Panels of columns: the products with m before the panel are formed for the whole panel at
     // once (as block products), then each column and row adds its in-panel products, still in
-    // increasing m. vlrPanelAt holds, for every row at or below the panel, its sums over m < s0
+    // increasing m. pPanel holds, for every row at or below the panel, its sums over m < s0
     // for the panel's columns; its rows are exchanged with the matrix rows.
     const size_t sztPanelAt = qoLinalg::kPanelColumns;
     // The panel's columns of L stored as rows, so that a residual column is a combination of
     // contiguous rows: pLt[(m - s0) * n + j] = L[j][m].
-    std::vector<T> vlrLtAt(sztPanelAt * n);
-    T* const pLt = vlrLtAt.data();
-    std::vector<T> vlrPanelAt(n * sztPanelAt), vlrRestAt(sztPanelAt * n), vlrDiagonalAt(sztPanelAt);
+    T* const pLt = qoLinalg::workArray<T>(qoLinalg::kWorkCopy, sztPanelAt * n);
+    T* const pPanel = qoLinalg::workArray<T>(qoLinalg::kWorkPanel, n * sztPanelAt);
+    T* const pRest = qoLinalg::workArray<T>(qoLinalg::kWorkRest, sztPanelAt * n);
+    std::vector<T> vlrDiagonalAt(sztPanelAt);
     std::vector<T> vlrVAt(n, T(0)), vlrWAt(n), vlrAccAt(n), vlrColAt(n);
     const T tZeroAt = T(0);
     // Row s of U beyond the panel [s0, s1), for the rows sztFromAg .. sztToAg-1 of it. It may be
@@ -204,7 +214,6 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     auto finishRows = [&](size_t s0, size_t s1, size_t sztFromAg, size_t sztToAg) {
         if (s1 >= n || sztToAg <= sztFromAg) return;
         const size_t sztWidthAt = n - s1;
-        T* const pRest = vlrRestAt.data();
         if (s0 > 0)
             qoLinalg::multiplyBlock(pRest, sztWidthAt, pL + sztFromAg * n, n, pU + s1, n, sztToAg - sztFromAg,
                                     sztWidthAt, s0, false);
@@ -222,7 +231,6 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     };
     for (size_t s0 = 0; s0 < n; s0 += sztPanelAt) {
         const size_t s1 = std::min(n, s0 + sztPanelAt);
-        T* const pPanel = vlrPanelAt.data();
         if (s0 > 0) qoLinalg::multiplyBlock(pPanel + s0 * sztPanelAt, sztPanelAt, pL + s0 * n, n, pU + s0, n, n - s0, s1 - s0, s0, false);
         size_t sztDoneAt = s0;  // rows of the panel whose U row is complete
         for (size_t s = s0; s < s1; ++s) {
@@ -379,14 +387,14 @@ void TcCrout<T>::Invert() {
         return;
     }
     const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
-    std::vector<T> vlrZAt(n * sztBlockAt);
+    T* const pZ = qoLinalg::workArray<T>(qoLinalg::kWorkSolve, n * sztBlockAt);
     for (size_t r0 = 0; r0 < n; r0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, n - r0);
-        std::fill(vlrZAt.begin(), vlrZAt.end(), T(0));
-        for (size_t c = 0; c < w; ++c) vlrZAt[(r0 + c) * w + c] = T(1);
-        solveColumns(vlrZAt.data(), w, w, r0);
+        std::fill(pZ, pZ + n * w, T(0));
+        for (size_t c = 0; c < w; ++c) pZ[(r0 + c) * w + c] = T(1);
+        solveColumns(pZ, w, w, r0);
         for (size_t i = 0; i < n; ++i) {
-            for (size_t c = 0; c < w; ++c) m_vlrT[i * n + m_vlrSztOrder[r0 + c]] = vlrZAt[i * w + c];
+            for (size_t c = 0; c < w; ++c) m_vlrT[i * n + m_vlrSztOrder[r0 + c]] = pZ[i * w + c];
         }
     }
     m_inState = 3;
@@ -404,8 +412,7 @@ void TcCrout<T>::MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg) {
 namespace qoLinalg {
 // The elimination step by step, for matrices small enough to stay in the cache.
 template <class T>
-T determinantInCache(std::vector<T>& rVlrAAg, size_t n) {
-    T* const a = rVlrAAg.data();
+T determinantInCache(T* a, size_t n) {
     int inSignAt = 1;
     for (size_t i = 0; i < n; ++i) {
         if (magnitude(a[i * n + i]) <= getTinyPivot()) {
@@ -450,13 +457,12 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
     qAssert(crVlrAg.size() == sztRowAt * sztRowAt, "tfDeterminant(.) needs squared crVlrAg size");
     if (sztRowAt == 0) return T(1);
     const size_t n = sztRowAt;
-    std::vector<T> vlrAAt(std::begin(crVlrAg), std::end(crVlrAg));
-    T* const a = vlrAAt.data();
-    if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(vlrAAt, n);
+    T* const a = qoLinalg::workArray<T>(qoLinalg::kWorkCopy, n * n);
+    std::copy(std::begin(crVlrAg), std::end(crVlrAg), a);
+    if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(a, n);
     const size_t sztPanelAt = qoLinalg::kPanelColumns;
     // f[j][i] of the panel's steps, by row; exchanged with the rows.
-    std::vector<T> vlrFactorAt(n * sztPanelAt);
-    T* const pF = vlrFactorAt.data();
+    T* const pF = qoLinalg::workArray<T>(qoLinalg::kWorkPanel, n * sztPanelAt);
     for (size_t i0 = 0; i0 < n; i0 += sztPanelAt) {
         const size_t i1 = std::min(n, i0 + sztPanelAt);
         for (size_t i = i0; i < i1; ++i) {
