@@ -581,7 +581,8 @@ inline __attribute__((always_inline)) size_t packedStripsCx(TyCx* pCAg, size_t s
 }
 
 // Per instruction set: the packed strips where a block has enough rows, then the columns left
-// over by the unpacked kernels. Tile shapes keep every accumulator in a register.
+// over by the unpacked kernels. Tile shapes keep every accumulator in a register, and their
+// strips divide the 32 columns of a panel and the widths of the solve's blocks.
 #define VQ_BLOCK_PARAMS(TY)                                                                                  \
     TY *pCAg, size_t sztLdcAg, const TY *pAAg, size_t sztLdaAg, const TY *pBAg, size_t sztLdbAg,             \
         size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg
@@ -611,21 +612,21 @@ inline __attribute__((always_inline)) void packedBlockCx(VQ_BLOCK_PARAMS(TyCx)) 
 
 void blockSse2(VQ_BLOCK_PARAMS(double), bool blSubtractAg) {
     if (blSubtractAg)
-        packedBlockDb<TyV2, 4, 3, true>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV2, 4, 2, true>(VQ_BLOCK_ARGS);
     else
-        packedBlockDb<TyV2, 4, 3, false>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV2, 4, 2, false>(VQ_BLOCK_ARGS);
 }
 __attribute__((target("avx2"))) void blockAvx2(VQ_BLOCK_PARAMS(double), bool blSubtractAg) {
     if (blSubtractAg)
-        packedBlockDb<TyV4, 4, 3, true>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV4, 4, 2, true>(VQ_BLOCK_ARGS);
     else
-        packedBlockDb<TyV4, 4, 3, false>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV4, 4, 2, false>(VQ_BLOCK_ARGS);
 }
 __attribute__((target("avx512f"))) void blockAvx512(VQ_BLOCK_PARAMS(double), bool blSubtractAg) {
     if (blSubtractAg)
-        packedBlockDb<TyV8, 8, 3, true>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV8, 8, 2, true>(VQ_BLOCK_ARGS);
     else
-        packedBlockDb<TyV8, 8, 3, false>(VQ_BLOCK_ARGS);
+        packedBlockDb<TyV8, 8, 2, false>(VQ_BLOCK_ARGS);
 }
 void blockCxSse2(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
     if (blSubtractAg)
@@ -635,15 +636,15 @@ void blockCxSse2(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
 }
 __attribute__((target("avx2"))) void blockCxAvx2(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
     if (blSubtractAg)
-        packedBlockCx<TyV4, 3, 2, true>(VQ_BLOCK_ARGS);
+        packedBlockCx<TyV4, 2, 2, true>(VQ_BLOCK_ARGS);
     else
-        packedBlockCx<TyV4, 3, 2, false>(VQ_BLOCK_ARGS);
+        packedBlockCx<TyV4, 2, 2, false>(VQ_BLOCK_ARGS);
 }
 __attribute__((target("avx512f"))) void blockCxAvx512(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
     if (blSubtractAg)
-        packedBlockCx<TyV8, 4, 3, true>(VQ_BLOCK_ARGS);
+        packedBlockCx<TyV8, 4, 2, true>(VQ_BLOCK_ARGS);
     else
-        packedBlockCx<TyV8, 4, 3, false>(VQ_BLOCK_ARGS);
+        packedBlockCx<TyV8, 4, 2, false>(VQ_BLOCK_ARGS);
 }
 
 // 0 baseline SSE2, 1 AVX2, 2 AVX-512.

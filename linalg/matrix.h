@@ -44,8 +44,8 @@ const size_t kPanelColumns = 32;
 // From this order on the determinant delays its eliminations panel by panel.
 const size_t kBlockedDeterminantOrder = 80;
 
-// Rows of the forward substitution formed together.
-const size_t kForwardRows = 4;
+// Rows of the forward substitution formed together: one tile of the widest block kernel.
+const size_t kForwardRows = 8;
 
 // Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
 const size_t kSolveBytes = 512;
@@ -324,8 +324,8 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
     for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
         T* const pX = pXAg + c0;
-        // Four rows at a time: their products with the rows above the group are formed together
-        // (each load of X serves four sums), then each adds its products inside the group.
+        // A group of rows at a time: their products with the rows above the group are formed
+        // together (each load of X serves every row), then each adds its products inside the group.
         size_t i = sztFirstAg + 1;
         for (; i + qoLinalg::kForwardRows <= n; i += qoLinalg::kForwardRows) {
             qoLinalg::multiplyBlock(pAcc, w, pL + i * n + sztFirstAg, n, pX + sztFirstAg * sztStrideAg, sztStrideAg,
