@@ -580,6 +580,141 @@ inline __attribute__((always_inline)) size_t packedStripsCx(TyCx* pCAg, size_t s
     return c;
 }
 
+// ---- Complex rows held split ------------------------------------------------------------------
+// A split row holds its real parts, then at sztImagAg its imaginary parts. The products are formed
+// lane-wise as the library forms them; a tile whose result holds a NaN is redone element by
+// element with the library's operators, from the sums C held before (they are still in place).
+inline __attribute__((always_inline)) void splitScalar(double* pCAg, const TyCx* pAAg, const double* pBAg,
+                                                       size_t sztLdbAg, size_t sztImagAg, size_t sztColsAg,
+                                                       size_t sztCountAg, bool blAddAg) {
+    for (size_t k = 0; k < sztColsAg; ++k) {
+        TyCx cxAccAt = blAddAg ? TyCx(pCAg[k], pCAg[sztImagAg + k]) : pAAg[0] * TyCx(pBAg[k], pBAg[sztImagAg + k]);
+        for (size_t m = blAddAg ? 0 : 1; m < sztCountAg; ++m)
+            cxAccAt = cxAccAt + pAAg[m] * TyCx(pBAg[m * sztLdbAg + k], pBAg[m * sztLdbAg + sztImagAg + k]);
+        pCAg[k] = cxAccAt.real();
+        pCAg[sztImagAg + k] = cxAccAt.imag();
+    }
+}
+
+template <class V, int kRows, int kVectors>
+inline __attribute__((always_inline)) void splitTile(double* pCAg, size_t sztLdcAg, const TyCx* pAAg, size_t sztLdaAg,
+                                                     const double* pBAg, size_t sztLdbAg, size_t sztImagAg,
+                                                     size_t sztCountAg, bool blAddAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    V vReAt[kRows][kVectors], vImAt[kRows][kVectors];
+    size_t m = 0;
+    if (blAddAg) {
+#pragma GCC unroll 32
+        for (int r = 0; r < kRows; ++r)
+#pragma GCC unroll 32
+            for (int t = 0; t < kVectors; ++t) {
+                vReAt[r][t] = loadV<V>(pCAg + r * sztLdcAg + t * kLanes);
+                vImAt[r][t] = loadV<V>(pCAg + r * sztLdcAg + sztImagAg + t * kLanes);
+            }
+    } else {
+        V vBrAt[kVectors], vBiAt[kVectors];
+#pragma GCC unroll 32
+        for (int t = 0; t < kVectors; ++t) {
+            vBrAt[t] = loadV<V>(pBAg + t * kLanes);
+            vBiAt[t] = loadV<V>(pBAg + sztImagAg + t * kLanes);
+        }
+#pragma GCC unroll 32
+        for (int r = 0; r < kRows; ++r) {
+            const V vArAt = splatV<V>(pAAg[r * sztLdaAg].real()), vAiAt = splatV<V>(pAAg[r * sztLdaAg].imag());
+#pragma GCC unroll 32
+            for (int t = 0; t < kVectors; ++t) {
+                vReAt[r][t] = vArAt * vBrAt[t] - vAiAt * vBiAt[t];
+                vImAt[r][t] = vArAt * vBiAt[t] + vAiAt * vBrAt[t];
+            }
+        }
+        m = 1;
+    }
+    for (; m < sztCountAg; ++m) {
+        const double* const pRowAt = pBAg + m * sztLdbAg;
+        V vBrAt[kVectors], vBiAt[kVectors];
+#pragma GCC unroll 32
+        for (int t = 0; t < kVectors; ++t) {
+            vBrAt[t] = loadV<V>(pRowAt + t * kLanes);
+            vBiAt[t] = loadV<V>(pRowAt + sztImagAg + t * kLanes);
+        }
+#pragma GCC unroll 32
+        for (int r = 0; r < kRows; ++r) {
+            const TyCx cxAAt = pAAg[r * sztLdaAg + m];
+            const V vArAt = splatV<V>(cxAAt.real()), vAiAt = splatV<V>(cxAAt.imag());
+#pragma GCC unroll 32
+            for (int t = 0; t < kVectors; ++t) {
+                vReAt[r][t] = vReAt[r][t] + (vArAt * vBrAt[t] - vAiAt * vBiAt[t]);
+                vImAt[r][t] = vImAt[r][t] + (vArAt * vBiAt[t] + vAiAt * vBrAt[t]);
+            }
+        }
+    }
+    bool blNaNAt = false;
+#pragma GCC unroll 32
+    for (int r = 0; r < kRows; ++r)
+#pragma GCC unroll 32
+        for (int t = 0; t < kVectors; ++t) blNaNAt = blNaNAt || anyNaN<V>(vReAt[r][t]) || anyNaN<V>(vImAt[r][t]);
+    if (blNaNAt) {
+        for (int r = 0; r < kRows; ++r)
+            splitScalar(pCAg + r * sztLdcAg, pAAg + r * sztLdaAg, pBAg, sztLdbAg, sztImagAg, kVectors * kLanes,
+                        sztCountAg, blAddAg);
+        return;
+    }
+#pragma GCC unroll 32
+    for (int r = 0; r < kRows; ++r)
+#pragma GCC unroll 32
+        for (int t = 0; t < kVectors; ++t) {
+            storeV<V>(pCAg + r * sztLdcAg + t * kLanes, vReAt[r][t]);
+            storeV<V>(pCAg + r * sztLdcAg + sztImagAg + t * kLanes, vImAt[r][t]);
+        }
+}
+
+// Tiles of kRows rows, single rows with kRowVectors vectors (the back substitution's case), then
+// single vectors and single elements for what is left.
+template <class V, int kRows, int kVectors, int kRowVectors>
+inline __attribute__((always_inline)) void splitBody(double* pCAg, size_t sztLdcAg, const TyCx* pAAg, size_t sztLdaAg,
+                                                     const double* pBAg, size_t sztLdbAg, size_t sztImagAg,
+                                                     size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg,
+                                                     bool blAddAg) {
+    constexpr size_t kLanes = sizeof(V) / sizeof(double);
+    size_t r = 0;
+    for (; r + kRows <= sztRowsAg; r += kRows) {
+        double* const pCRowAt = pCAg + r * sztLdcAg;
+        const TyCx* const pARowAt = pAAg + r * sztLdaAg;
+        size_t c = 0;
+        for (; c + kVectors * kLanes <= sztColsAg; c += kVectors * kLanes)
+            splitTile<V, kRows, kVectors>(pCRowAt + c, sztLdcAg, pARowAt, sztLdaAg, pBAg + c, sztLdbAg, sztImagAg,
+                                          sztCountAg, blAddAg);
+        for (; c + kLanes <= sztColsAg; c += kLanes)
+            splitTile<V, kRows, 1>(pCRowAt + c, sztLdcAg, pARowAt, sztLdaAg, pBAg + c, sztLdbAg, sztImagAg, sztCountAg,
+                                   blAddAg);
+        for (int q = 0; q < kRows; ++q)
+            splitScalar(pCRowAt + q * sztLdcAg + c, pARowAt + q * sztLdaAg, pBAg + c, sztLdbAg, sztImagAg,
+                        sztColsAg - c, sztCountAg, blAddAg);
+    }
+    for (; r < sztRowsAg; ++r) {
+        double* const pCRowAt = pCAg + r * sztLdcAg;
+        const TyCx* const pARowAt = pAAg + r * sztLdaAg;
+        size_t c = 0;
+        for (; c + kRowVectors * kLanes <= sztColsAg; c += kRowVectors * kLanes)
+            splitTile<V, 1, kRowVectors>(pCRowAt + c, sztLdcAg, pARowAt, sztLdaAg, pBAg + c, sztLdbAg, sztImagAg,
+                                         sztCountAg, blAddAg);
+        for (; c + kLanes <= sztColsAg; c += kLanes)
+            splitTile<V, 1, 1>(pCRowAt + c, sztLdcAg, pARowAt, sztLdaAg, pBAg + c, sztLdbAg, sztImagAg, sztCountAg,
+                               blAddAg);
+        splitScalar(pCRowAt + c, pARowAt, pBAg + c, sztLdbAg, sztImagAg, sztColsAg - c, sztCountAg, blAddAg);
+    }
+}
+
+#define VQ_SPLIT_PARAMS                                                                                     \
+    double *pCAg, size_t sztLdcAg, const TyCx *pAAg, size_t sztLdaAg, const double *pBAg, size_t sztLdbAg,   \
+        size_t sztImagAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg
+#define VQ_SPLIT_ARGS \
+    pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztImagAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg
+
+void splitSse2(VQ_SPLIT_PARAMS) { splitBody<TyV2, 2, 2, 4>(VQ_SPLIT_ARGS); }
+__attribute__((target("avx2"))) void splitAvx2(VQ_SPLIT_PARAMS) { splitBody<TyV4, 2, 2, 4>(VQ_SPLIT_ARGS); }
+__attribute__((target("avx512f"))) void splitAvx512(VQ_SPLIT_PARAMS) { splitBody<TyV8, 4, 2, 4>(VQ_SPLIT_ARGS); }
+
 // Per instruction set: the packed strips where a block has enough rows, then the columns left
 // over by the unpacked kernels. Tile shapes keep every accumulator in a register, and their
 // strips divide the 32 columns of a panel and the widths of the solve's blocks.
@@ -720,6 +855,17 @@ void multiplyBlockCx(std::complex<double>* pCAg, size_t sztLdcAg, const std::com
         case 2: blockCxAvx512(VQ_BLOCK_ARGS, blSubtractAg); break;
         case 1: blockCxAvx2(VQ_BLOCK_ARGS, blSubtractAg); break;
         default: blockCxSse2(VQ_BLOCK_ARGS, blSubtractAg); break;
+    }
+}
+
+void multiplySplitCx(double* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg, size_t sztLdaAg,
+                     const double* pBAg, size_t sztLdbAg, size_t sztImagAg, size_t sztRowsAg, size_t sztColsAg,
+                     size_t sztCountAg, bool blAddAg) {
+    if (sztCountAg == 0) return;
+    switch (level()) {
+        case 2: splitAvx512(VQ_SPLIT_ARGS); break;
+        case 1: splitAvx2(VQ_SPLIT_ARGS); break;
+        default: splitSse2(VQ_SPLIT_ARGS); break;
     }
 }
 

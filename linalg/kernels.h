@@ -32,6 +32,11 @@ void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& 
 void multiplyBlockCx(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
                      size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
                      size_t sztColsAg, size_t sztCountAg, bool blAddAg, bool blSubtractAg = false);
+// multiplyBlock on complex rows held split: C's and B's rows hold their real parts, then at
+// sztImagAg their imaginary parts (rows sztLdcAg and sztLdbAg doubles apart); A is complex.
+void multiplySplitCx(double* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg, size_t sztLdaAg,
+                     const double* pBAg, size_t sztLdbAg, size_t sztImagAg, size_t sztRowsAg, size_t sztColsAg,
+                     size_t sztCountAg, bool blAddAg);
 // For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
 void limitKernels(int inLevelAg);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <type_traits>
 #include <valarray>
 #include <vector>
 
@@ -151,6 +152,7 @@ public:
 
 private:
     void solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const;
+    void solveSplit(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const;
 };
 
 // Bit-exactness of the shortened sums. Both inner products of a column step run over the full
@@ -313,6 +315,10 @@ template <class T>
 void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const {
     const size_t n = m_sztRow;
     if (n == 0 || sztWidthAg == 0) return;
+    if constexpr (std::is_same<T, std::complex<double>>::value) {
+        solveSplit(pXAg, sztStrideAg, sztWidthAg, sztFirstAg);
+        return;
+    }
     const T* const pL = &m_vlrL[0];
     const T* const pU = &m_vlrU[0];
     // Named as in tfBackSubst, so that a failed check reads the same.
@@ -358,6 +364,77 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
                 pRowAt[k] = pRowAt[k] - pAcc[k];
                 pRowAt[k] = pRowAt[k] / tDiagonalAt;
             }
+        }
+    }
+}
+
+// solveColumns for complex elements: each block of right-hand sides is copied into rows that
+// hold their real parts and then their imaginary parts, where a complex product takes four
+// multiplications and four additions without any exchange of lanes. Every element receives the
+// operations solveColumns gives it, in the same order; the subtractions and divisions are the
+// library's own.
+template <class T>
+void TcCrout<T>::solveSplit(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const {
+    const size_t n = m_sztRow;
+    const T* const pL = &m_vlrL[0];
+    const T* const pU = &m_vlrU[0];
+    // Named as in tfBackSubst, so that a failed check reads the same.
+    const std::valarray<T>& crVlrMtrxAg = m_vlrU;
+    const size_t sztAt = n;
+    const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
+    const size_t sztGroupAt = qoLinalg::kForwardRows;
+    double* const pS = qoLinalg::workArray<double>(qoLinalg::kWorkRest, n * 2 * sztBlockAt);
+    double* const pAcc = qoLinalg::workArray<double>(qoLinalg::kWorkPanel, sztGroupAt * 2 * sztBlockAt);
+    for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
+        const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
+        const size_t ld = 2 * w;  // a row: w real parts, then w imaginary parts
+        for (size_t i = 0; i < n; ++i) {
+            const T* const pSrcAt = pXAg + i * sztStrideAg + c0;
+            for (size_t k = 0; k < w; ++k) {
+                pS[i * ld + k] = pSrcAt[k].real();
+                pS[i * ld + w + k] = pSrcAt[k].imag();
+            }
+        }
+        auto subtractSums = [&](size_t sztRowAg, const double* pSumAg) {
+            double* const pRowAt = pS + sztRowAg * ld;
+            for (size_t k = 0; k < ld; ++k) pRowAt[k] = pRowAt[k] - pSumAg[k];
+        };
+        size_t i = sztFirstAg + 1;
+        for (; i + sztGroupAt <= n; i += sztGroupAt) {
+            qoLinalg::multiplySplitCx(pAcc, ld, pL + i * n + sztFirstAg, n, pS + sztFirstAg * ld, ld, w, sztGroupAt, w,
+                                      i - sztFirstAg, false);
+            for (size_t r = 0; r < sztGroupAt; ++r) {
+                if (r > 0) qoLinalg::multiplySplitCx(pAcc + r * ld, ld, pL + (i + r) * n + i, n, pS + i * ld, ld, w, 1, w, r, true);
+                subtractSums(i + r, pAcc + r * ld);
+            }
+        }
+        for (; i < n; ++i) {
+            qoLinalg::multiplySplitCx(pAcc, ld, pL + i * n + sztFirstAg, n, pS + sztFirstAg * ld, ld, w, 1, w,
+                                      i - sztFirstAg, false);
+            subtractSums(i, pAcc);
+        }
+        auto divideRow = [&](size_t sztRowAg, const double* pSumAg) {
+            const T tDiagonalAt = pU[sztRowAg * n + sztRowAg];
+            double* const pRowAt = pS + sztRowAg * ld;
+            for (size_t k = 0; k < w; ++k) {
+                T tAt(pRowAt[k], pRowAt[w + k]);
+                if (pSumAg != nullptr) tAt = tAt - T(pSumAg[k], pSumAg[w + k]);
+                tAt = tAt / tDiagonalAt;
+                pRowAt[k] = tAt.real();
+                pRowAt[w + k] = tAt.imag();
+            }
+        };
+        const size_t sztLastAt = n - 1;
+        divideRow(sztLastAt, nullptr);
+        for (size_t i = sztLastAt; i-- > 0;) {
+            assert(crVlrMtrxAg[ i + i*sztAt ] != T(0));
+            qoLinalg::multiplySplitCx(pAcc, ld, pU + i * n + i + 1, n, pS + (i + 1) * ld, ld, w, 1, w, sztLastAt - i,
+                                      false);
+            divideRow(i, pAcc);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            T* const pDstAt = pXAg + i * sztStrideAg + c0;
+            for (size_t k = 0; k < w; ++k) pDstAt[k] = T(pS[i * ld + k], pS[i * ld + w + k]);
         }
     }
 }

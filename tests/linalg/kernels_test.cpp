@@ -124,6 +124,50 @@ TEST(BlockKernels, EveryVariantMatchesThePlainLoops) {
     }
 }
 
+// Complex rows held split: w real parts, then w imaginary parts, in rows of stride ld.
+std::vector<double> toSplit(const std::vector<Cplx>& v, size_t rows, size_t w, size_t ld) {
+    std::vector<double> s(rows * ld, -7.0);
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t k = 0; k < w; ++k) {
+            s[r * ld + k] = v[r * w + k].real();
+            s[r * ld + w + k] = v[r * w + k].imag();
+        }
+    return s;
+}
+
+TEST(BlockKernels, SplitComplexRowsMatchThePlainLoops) {
+    std::mt19937_64 rng(815);
+    for (int level : {2, 1, 0}) {
+        qoLinalg::limitKernels(level);
+        for (const Shape& sh : kShapes) {
+            for (int kind = 0; kind < 3; ++kind) {
+                for (Mode mode : {Mode::Start, Mode::Add}) {
+                    const size_t w = sh.cols, ld = 2 * w + 3, lda = sh.count + 1;
+                    const std::vector<Cplx> a = randomArray<Cplx>(sh.rows * lda, kind, rng);
+                    const std::vector<Cplx> b = randomArray<Cplx>(sh.count * w, kind, rng);
+                    std::vector<Cplx> want = randomArray<Cplx>(sh.rows * w, kind, rng);
+                    std::vector<double> got = toSplit(want, sh.rows, w, ld);
+                    const std::vector<double> bSplit = toSplit(b, sh.count, w, ld);
+                    plainBlock(mode, want, w, a, lda, b, w, sh.rows, w, sh.count);
+                    qoLinalg::multiplySplitCx(got.data(), ld, a.data(), lda, bSplit.data(), ld, w, sh.rows, w, sh.count,
+                                              mode == Mode::Add);
+                    for (size_t r = 0; r < sh.rows; ++r)
+                        for (size_t k = 0; k < w; ++k) {
+                            const Cplx g(got[r * ld + k], got[r * ld + w + k]);
+                            ASSERT_TRUE(sameBits(g, want[r * w + k]))
+                                << "level " << level << " rows=" << sh.rows << " cols=" << w << " count=" << sh.count
+                                << " kind=" << kind << " at " << r << "," << k << ": " << g << ", plain loop "
+                                << want[r * w + k];
+                        }
+                    for (size_t r = 0; r < sh.rows; ++r)  // the gap after each row is left alone
+                        for (size_t k = 2 * w; k < ld; ++k) ASSERT_EQ(got[r * ld + k], -7.0);
+                }
+            }
+        }
+    }
+    qoLinalg::limitKernels(2);
+}
+
 TEST(BlockKernels, InfiniteComplexFactorsAreRecoveredAsTheLibraryDoes) {
     // (inf + 0i)(inf + inf i): lane-wise both parts are NaN, the library gives an infinity.
     // One such product in the middle of a long sum, in a block that the packed tiles take.
