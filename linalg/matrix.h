@@ -538,20 +538,31 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
     std::copy(std::begin(crVlrAg), std::end(crVlrAg), a);
     if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(a, n);
     const size_t sztPanelAt = qoLinalg::kPanelColumns;
-    // f[j][i] of the panel's steps, by row; exchanged with the rows.
+    // f[j][i] of the panel's steps, by row as the block products read them, and by step as the
+    // panel's own columns read them; both exchanged with the rows.
     T* const pF = qoLinalg::workArray<T>(qoLinalg::kWorkPanel, n * sztPanelAt);
+    T* const pFt = qoLinalg::workArray<T>(qoLinalg::kWorkSolve, sztPanelAt * n);
+    // The panel's columns from row i0 down, each contiguous, so that a step reaches a column as
+    // one run of subtractions. Only the diagonal is read back: nothing else of a column is read
+    // after its step (the search and the factors read later columns, the product the diagonal).
+    T* const pCol = qoLinalg::workArray<T>(qoLinalg::kWorkRest, sztPanelAt * n);
+    std::vector<T> vlrDiagonalAt(n);
     for (size_t i0 = 0; i0 < n; i0 += sztPanelAt) {
         const size_t i1 = std::min(n, i0 + sztPanelAt);
+        for (size_t k = i0; k < i1; ++k) {
+            T* const pColAt = pCol + (k - i0) * n;
+            for (size_t j = i0; j < n; ++j) pColAt[j] = a[j * n + k];
+        }
         for (size_t i = i0; i < i1; ++i) {
-            for (size_t t = i0; t < i; ++t) {
-                const T tPivotRowAt = a[t * n + i];
-                for (size_t j = t + 1; j < n; ++j) a[j * n + i] = a[j * n + i] - pF[j * sztPanelAt + (t - i0)] * tPivotRowAt;
-            }
-            if (qoLinalg::magnitude(a[i * n + i]) <= getTinyPivot()) {
-                double dbBestAt = qoLinalg::magnitude(a[i * n + i]);
+            T* const c = pCol + (i - i0) * n;
+            // f*x and x*f round alike, so the kernel's factor-times-element order keeps the bits.
+            for (size_t t = i0; t < i; ++t)
+                qoLinalg::subtractScaled(c + t + 1, c[t], pFt + (t - i0) * n + t + 1, n - t - 1);
+            if (qoLinalg::magnitude(c[i]) <= getTinyPivot()) {
+                double dbBestAt = qoLinalg::magnitude(c[i]);
                 size_t r = i;
                 for (size_t j = i + 1; j < n; ++j) {
-                    const double dbAt = qoLinalg::magnitude(a[j * n + i]);
+                    const double dbAt = qoLinalg::magnitude(c[j]);
                     if (dbAt > dbBestAt) {
                         dbBestAt = dbAt;
                         r = j;
@@ -559,13 +570,20 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
                 }
                 if (r == i && dbBestAt == 0) return T(0);
                 if (r != i) {
-                    for (size_t k = i; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
+                    for (size_t k = i; k < i1; ++k) std::swap(pCol[(k - i0) * n + i], pCol[(k - i0) * n + r]);
+                    for (size_t k = i1; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
                     for (size_t k = 0; k < sztPanelAt; ++k) std::swap(pF[i * sztPanelAt + k], pF[r * sztPanelAt + k]);
+                    for (size_t t = 0; t < i - i0; ++t) std::swap(pFt[t * n + i], pFt[t * n + r]);
                     inSignAt = -inSignAt;
                 }
             }
-            const T tPivotAt = a[i * n + i];
-            for (size_t j = i + 1; j < n; ++j) pF[j * sztPanelAt + (i - i0)] = a[j * n + i] / tPivotAt;
+            const T tPivotAt = c[i];
+            vlrDiagonalAt[i] = tPivotAt;
+            T* const pFtAt = pFt + (i - i0) * n;
+            for (size_t j = i + 1; j < n; ++j) {
+                pFtAt[j] = c[j] / tPivotAt;
+                pF[j * sztPanelAt + (i - i0)] = pFtAt[j];
+            }
         }
         if (i1 >= n) continue;
         // The panel's own rows first, in order: each is a pivot row for the rows after it.
@@ -575,8 +593,8 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
         qoLinalg::multiplySubtract(a + i1 * n + i1, n, pF + i1 * sztPanelAt, sztPanelAt, a + i0 * n + i1, n, n - i1,
                                    n - i1, i1 - i0);
     }
-    T tProductAt = a[0];
-    for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * a[i * n + i];
+    T tProductAt = vlrDiagonalAt[0];
+    for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * vlrDiagonalAt[i];
     return tProductAt * static_cast<double>(inSignAt);
 }
 
