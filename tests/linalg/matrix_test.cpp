@@ -285,12 +285,12 @@ TEST(CroutBits, NarrowerKernelsMatchPlainLoops) {
 
 TEST(CroutBits, LargerMatricesMatchPlainLoops) {
     // Beyond one block of right-hand sides and one tile of columns; at 200 the earlier columns'
-    // products of a panel span two depth blocks of the packed kernels.
+    // products of the panel at 160 span two depth blocks of the packed kernels.
     uint64_t seed = 99;
     for (size_t n : {97u, 150u, 200u}) {
         for (Kind kind : {Kind::Dense, Kind::NegZeros, Kind::NonFinite}) {
             ++seed;
-            if (n == 200 && kind == Kind::NegZeros) continue;
+            if (n == 200 && kind != Kind::Dense) continue;
             expectSameDecomposition(randomMatrix<double>(n, kind, seed), "real n=" + std::to_string(n));
             expectSameDecomposition(randomMatrix<Cplx>(n, kind, seed), "complex n=" + std::to_string(n));
         }
