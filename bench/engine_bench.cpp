@@ -106,7 +106,7 @@ BENCHMARK_TEMPLATE(BM_PlainProduct, double)->Arg(100)->Arg(300)->Unit(benchmark:
 BENCHMARK_TEMPLATE(BM_PlainProduct, Cplx)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Determinant, double)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Determinant, Cplx)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_MakeInvs, double)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_MakeInvs, Cplx)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_MakeInvs, double)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_MakeInvs, Cplx)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,7 +29,9 @@ void buildInvs(const std::valarray<T>& crVlrAg, size_t sztRowAg, TcInvsMtrx<T>*&
     TcCrout<T>* pCroutAt = new TcCrout<T>(crVlrAg);
     if (pCroutAt->m_inState == 2) {
         pCroutAt->Invert();
-        rpCacheAg->m_vlrT = pCroutAt->m_vlrT;
+        // Both arrays hold n x n elements: an exchange spares copying the inverse, and the
+        // cache's view keeps describing its own array object.
+        rpCacheAg->m_vlrT.swap(pCroutAt->m_vlrT);
     }
     rpCacheAg->m_inState = pCroutAt->m_inState;
     delete pCroutAt;

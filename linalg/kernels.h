@@ -20,6 +20,7 @@ void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, si
 void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
                      size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg,
                      bool blSubtractAg = false);
+// Blocks with enough rows copy B strip by strip and keep a tile of rows in registers.
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
 // The complex forms; same element sequences as the library's complex operators give.
@@ -28,6 +29,14 @@ void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCo
                    bool blAddAg, bool blSubtractAg = false);
 void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
                       const std::complex<double>* pSrcAg, size_t sztLenAg);
+void multiplyBlockCx(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
+                     size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
+                     size_t sztColsAg, size_t sztCountAg, bool blAddAg, bool blSubtractAg = false);
+// multiplyBlock on complex rows held split: C's and B's rows hold their real parts, then at
+// sztImagAg their imaginary parts (rows sztLdcAg and sztLdbAg doubles apart); A is complex.
+void multiplySplitCx(double* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg, size_t sztLdaAg,
+                     const double* pBAg, size_t sztLdbAg, size_t sztImagAg, size_t sztRowsAg, size_t sztColsAg,
+                     size_t sztCountAg, bool blAddAg);
 // For tests: caps the code used at 0 (SSE2), 1 (AVX2) or 2 (AVX-512, the default cap).
 void limitKernels(int inLevelAg);
 
@@ -56,15 +65,13 @@ inline void multiplySubtract(double* pCAg, size_t sztLdcAg, const double* pAAg, 
 inline void multiplySubtract(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
                              size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
                              size_t sztColsAg, size_t sztCountAg) {
-    for (size_t r = 0; r < sztRowsAg; ++r)
-        combineRowsCx(pCAg + r * sztLdcAg, pAAg + r * sztLdaAg, pBAg, sztCountAg, sztLdbAg, sztColsAg, true, true);
+    multiplyBlockCx(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, true, true);
 }
 
 inline void multiplyBlock(std::complex<double>* pCAg, size_t sztLdcAg, const std::complex<double>* pAAg,
                           size_t sztLdaAg, const std::complex<double>* pBAg, size_t sztLdbAg, size_t sztRowsAg,
                           size_t sztColsAg, size_t sztCountAg, bool blAddAg) {
-    for (size_t r = 0; r < sztRowsAg; ++r)
-        combineRowsCx(pCAg + r * sztLdcAg, pAAg + r * sztLdaAg, pBAg, sztCountAg, sztLdbAg, sztColsAg, blAddAg);
+    multiplyBlockCx(pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg, false);
 }
 
 template <class T>

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <type_traits>
 #include <valarray>
 #include <vector>
 
 #include "linalg/kernels.h"
+#include "linalg/workspace.h"
 #include "utility/qcommon.h"
 
 // The pivot tolerance; the engine's "/pvt" option is its only writer.
@@ -43,8 +45,8 @@ const size_t kPanelColumns = 32;
 // From this order on the determinant delays its eliminations panel by panel.
 const size_t kBlockedDeterminantOrder = 80;
 
-// Rows of the forward substitution formed together.
-const size_t kForwardRows = 4;
+// Rows of the forward substitution formed together: one tile of the widest block kernel.
+const size_t kForwardRows = 8;
 
 // Right-hand sides solved side by side: a block of rows this wide stays in the level-2 cache.
 const size_t kSolveBytes = 512;
@@ -137,7 +139,12 @@ public:
     std::valarray<T> m_vlrRowMax;
 
     explicit TcCrout(const std::valarray<T>& crVlrAg) : m_sztRow(0), m_inState(0) { Decompose(crVlrAg); }
-    ~TcCrout() {}
+    // The arrays go to the spares that the next decomposition of the same order takes.
+    ~TcCrout() {
+        qoLinalg::giveArray(m_vlrT);
+        qoLinalg::giveArray(m_vlrU);
+        qoLinalg::giveArray(m_vlrL);
+    }
 
     void Decompose(const std::valarray<T>& crVlrAg);
     void Invert();
@@ -145,6 +152,7 @@ public:
 
 private:
     void solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const;
+    void solveSplit(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const;
 };
 
 // Bit-exactness of the shortened sums. Both inner products of a column step run over the full
@@ -158,14 +166,17 @@ private:
 // This holds for any input, non-finite values and signed zeros included.
 template <class T>
 void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
+    qoLinalg::takeArray(m_vlrT, crVlrAg.size());
     m_vlrT = crVlrAg;
     m_sztRow = qoLinalg::orderOf(m_vlrT.size());
     assert(m_vlrT.size() == m_sztRow * m_sztRow);
     const size_t n = m_sztRow;
     m_vlrSztOrder.resize(n);
     for (size_t i = 0; i < n; ++i) m_vlrSztOrder[i] = i;
-    m_vlrU.resize(n * n);
-    m_vlrL.resize(n * n);
+    qoLinalg::takeArray(m_vlrU, n * n);
+    qoLinalg::takeArray(m_vlrL, n * n);
+    m_vlrU = T(0);
+    m_vlrL = T(0);
     m_vlrRowMax.resize(n);
     // The scan of tfMaxAbsSlice, without its copy of each row.
     for (size_t i = 0; i < n; ++i) {
@@ -187,14 +198,15 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     T* const pU = &m_vlrU[0];
     // Panels of columns: the products with m before the panel are formed for the whole panel at
     // once (as block products), then each column and row adds its in-panel products, still in
-    // increasing m. vlrPanelAt holds, for every row at or below the panel, its sums over m < s0
+    // increasing m. pPanel holds, for every row at or below the panel, its sums over m < s0
     // for the panel's columns; its rows are exchanged with the matrix rows.
     const size_t sztPanelAt = qoLinalg::kPanelColumns;
     // The panel's columns of L stored as rows, so that a residual column is a combination of
     // contiguous rows: pLt[(m - s0) * n + j] = L[j][m].
-    std::vector<T> vlrLtAt(sztPanelAt * n);
-    T* const pLt = vlrLtAt.data();
-    std::vector<T> vlrPanelAt(n * sztPanelAt), vlrRestAt(sztPanelAt * n), vlrDiagonalAt(sztPanelAt);
+    T* const pLt = qoLinalg::workArray<T>(qoLinalg::kWorkCopy, sztPanelAt * n);
+    T* const pPanel = qoLinalg::workArray<T>(qoLinalg::kWorkPanel, n * sztPanelAt);
+    T* const pRest = qoLinalg::workArray<T>(qoLinalg::kWorkRest, sztPanelAt * n);
+    std::vector<T> vlrDiagonalAt(sztPanelAt);
     std::vector<T> vlrVAt(n, T(0)), vlrWAt(n), vlrAccAt(n), vlrColAt(n);
     const T tZeroAt = T(0);
     // Row s of U beyond the panel [s0, s1), for the rows sztFromAg .. sztToAg-1 of it. It may be
@@ -204,7 +216,6 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     auto finishRows = [&](size_t s0, size_t s1, size_t sztFromAg, size_t sztToAg) {
         if (s1 >= n || sztToAg <= sztFromAg) return;
         const size_t sztWidthAt = n - s1;
-        T* const pRest = vlrRestAt.data();
         if (s0 > 0)
             qoLinalg::multiplyBlock(pRest, sztWidthAt, pL + sztFromAg * n, n, pU + s1, n, sztToAg - sztFromAg,
                                     sztWidthAt, s0, false);
@@ -222,7 +233,6 @@ void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
     };
     for (size_t s0 = 0; s0 < n; s0 += sztPanelAt) {
         const size_t s1 = std::min(n, s0 + sztPanelAt);
-        T* const pPanel = vlrPanelAt.data();
         if (s0 > 0) qoLinalg::multiplyBlock(pPanel + s0 * sztPanelAt, sztPanelAt, pL + s0 * n, n, pU + s0, n, n - s0, s1 - s0, s0, false);
         size_t sztDoneAt = s0;  // rows of the panel whose U row is complete
         for (size_t s = s0; s < s1; ++s) {
@@ -305,6 +315,10 @@ template <class T>
 void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const {
     const size_t n = m_sztRow;
     if (n == 0 || sztWidthAg == 0) return;
+    if constexpr (std::is_same<T, std::complex<double>>::value) {
+        solveSplit(pXAg, sztStrideAg, sztWidthAg, sztFirstAg);
+        return;
+    }
     const T* const pL = &m_vlrL[0];
     const T* const pU = &m_vlrU[0];
     // Named as in tfBackSubst, so that a failed check reads the same.
@@ -316,8 +330,8 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
     for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
         T* const pX = pXAg + c0;
-        // Four rows at a time: their products with the rows above the group are formed together
-        // (each load of X serves four sums), then each adds its products inside the group.
+        // A group of rows at a time: their products with the rows above the group are formed
+        // together (each load of X serves every row), then each adds its products inside the group.
         size_t i = sztFirstAg + 1;
         for (; i + qoLinalg::kForwardRows <= n; i += qoLinalg::kForwardRows) {
             qoLinalg::multiplyBlock(pAcc, w, pL + i * n + sztFirstAg, n, pX + sztFirstAg * sztStrideAg, sztStrideAg,
@@ -354,6 +368,77 @@ void TcCrout<T>::solveColumns(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, si
     }
 }
 
+// solveColumns for complex elements: each block of right-hand sides is copied into rows that
+// hold their real parts and then their imaginary parts, where a complex product takes four
+// multiplications and four additions without any exchange of lanes. Every element receives the
+// operations solveColumns gives it, in the same order; the subtractions and divisions are the
+// library's own.
+template <class T>
+void TcCrout<T>::solveSplit(T* pXAg, size_t sztStrideAg, size_t sztWidthAg, size_t sztFirstAg) const {
+    const size_t n = m_sztRow;
+    const T* const pL = &m_vlrL[0];
+    const T* const pU = &m_vlrU[0];
+    // Named as in tfBackSubst, so that a failed check reads the same.
+    const std::valarray<T>& crVlrMtrxAg = m_vlrU;
+    const size_t sztAt = n;
+    const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
+    const size_t sztGroupAt = qoLinalg::kForwardRows;
+    double* const pS = qoLinalg::workArray<double>(qoLinalg::kWorkRest, n * 2 * sztBlockAt);
+    double* const pAcc = qoLinalg::workArray<double>(qoLinalg::kWorkPanel, sztGroupAt * 2 * sztBlockAt);
+    for (size_t c0 = 0; c0 < sztWidthAg; c0 += sztBlockAt) {
+        const size_t w = std::min(sztBlockAt, sztWidthAg - c0);
+        const size_t ld = 2 * w;  // a row: w real parts, then w imaginary parts
+        for (size_t i = 0; i < n; ++i) {
+            const T* const pSrcAt = pXAg + i * sztStrideAg + c0;
+            for (size_t k = 0; k < w; ++k) {
+                pS[i * ld + k] = pSrcAt[k].real();
+                pS[i * ld + w + k] = pSrcAt[k].imag();
+            }
+        }
+        auto subtractSums = [&](size_t sztRowAg, const double* pSumAg) {
+            double* const pRowAt = pS + sztRowAg * ld;
+            for (size_t k = 0; k < ld; ++k) pRowAt[k] = pRowAt[k] - pSumAg[k];
+        };
+        size_t i = sztFirstAg + 1;
+        for (; i + sztGroupAt <= n; i += sztGroupAt) {
+            qoLinalg::multiplySplitCx(pAcc, ld, pL + i * n + sztFirstAg, n, pS + sztFirstAg * ld, ld, w, sztGroupAt, w,
+                                      i - sztFirstAg, false);
+            for (size_t r = 0; r < sztGroupAt; ++r) {
+                if (r > 0) qoLinalg::multiplySplitCx(pAcc + r * ld, ld, pL + (i + r) * n + i, n, pS + i * ld, ld, w, 1, w, r, true);
+                subtractSums(i + r, pAcc + r * ld);
+            }
+        }
+        for (; i < n; ++i) {
+            qoLinalg::multiplySplitCx(pAcc, ld, pL + i * n + sztFirstAg, n, pS + sztFirstAg * ld, ld, w, 1, w,
+                                      i - sztFirstAg, false);
+            subtractSums(i, pAcc);
+        }
+        auto divideRow = [&](size_t sztRowAg, const double* pSumAg) {
+            const T tDiagonalAt = pU[sztRowAg * n + sztRowAg];
+            double* const pRowAt = pS + sztRowAg * ld;
+            for (size_t k = 0; k < w; ++k) {
+                T tAt(pRowAt[k], pRowAt[w + k]);
+                if (pSumAg != nullptr) tAt = tAt - T(pSumAg[k], pSumAg[w + k]);
+                tAt = tAt / tDiagonalAt;
+                pRowAt[k] = tAt.real();
+                pRowAt[w + k] = tAt.imag();
+            }
+        };
+        const size_t sztLastAt = n - 1;
+        divideRow(sztLastAt, nullptr);
+        for (size_t i = sztLastAt; i-- > 0;) {
+            assert(crVlrMtrxAg[ i + i*sztAt ] != T(0));
+            qoLinalg::multiplySplitCx(pAcc, ld, pU + i * n + i + 1, n, pS + (i + 1) * ld, ld, w, 1, w, sztLastAt - i,
+                                      false);
+            divideRow(i, pAcc);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            T* const pDstAt = pXAg + i * sztStrideAg + c0;
+            for (size_t k = 0; k < w; ++k) pDstAt[k] = T(pS[i * ld + k], pS[i * ld + w + k]);
+        }
+    }
+}
+
 // The inverse's column order[r] solves L U x = e_r. With every entry of L finite, the forward
 // sums of e_r may start at row r (or any row before it) without changing a bit: above row r the
 // solution stays +0 (+0 minus a sum of signed zeros), the skipped products are signed zeros, and
@@ -379,14 +464,14 @@ void TcCrout<T>::Invert() {
         return;
     }
     const size_t sztBlockAt = qoLinalg::kSolveBytes / sizeof(T);
-    std::vector<T> vlrZAt(n * sztBlockAt);
+    T* const pZ = qoLinalg::workArray<T>(qoLinalg::kWorkSolve, n * sztBlockAt);
     for (size_t r0 = 0; r0 < n; r0 += sztBlockAt) {
         const size_t w = std::min(sztBlockAt, n - r0);
-        std::fill(vlrZAt.begin(), vlrZAt.end(), T(0));
-        for (size_t c = 0; c < w; ++c) vlrZAt[(r0 + c) * w + c] = T(1);
-        solveColumns(vlrZAt.data(), w, w, r0);
+        std::fill(pZ, pZ + n * w, T(0));
+        for (size_t c = 0; c < w; ++c) pZ[(r0 + c) * w + c] = T(1);
+        solveColumns(pZ, w, w, r0);
         for (size_t i = 0; i < n; ++i) {
-            for (size_t c = 0; c < w; ++c) m_vlrT[i * n + m_vlrSztOrder[r0 + c]] = vlrZAt[i * w + c];
+            for (size_t c = 0; c < w; ++c) m_vlrT[i * n + m_vlrSztOrder[r0 + c]] = pZ[i * w + c];
         }
     }
     m_inState = 3;
@@ -404,8 +489,7 @@ void TcCrout<T>::MulCrout(std::valarray<T>& rVlrAg, size_t sztRowAg) {
 namespace qoLinalg {
 // The elimination step by step, for matrices small enough to stay in the cache.
 template <class T>
-T determinantInCache(std::vector<T>& rVlrAAg, size_t n) {
-    T* const a = rVlrAAg.data();
+T determinantInCache(T* a, size_t n) {
     int inSignAt = 1;
     for (size_t i = 0; i < n; ++i) {
         if (magnitude(a[i * n + i]) <= getTinyPivot()) {
@@ -450,25 +534,35 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
     qAssert(crVlrAg.size() == sztRowAt * sztRowAt, "tfDeterminant(.) needs squared crVlrAg size");
     if (sztRowAt == 0) return T(1);
     const size_t n = sztRowAt;
-    std::vector<T> vlrAAt(std::begin(crVlrAg), std::end(crVlrAg));
-    T* const a = vlrAAt.data();
-    if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(vlrAAt, n);
+    T* const a = qoLinalg::workArray<T>(qoLinalg::kWorkCopy, n * n);
+    std::copy(std::begin(crVlrAg), std::end(crVlrAg), a);
+    if (n < qoLinalg::kBlockedDeterminantOrder) return qoLinalg::determinantInCache(a, n);
     const size_t sztPanelAt = qoLinalg::kPanelColumns;
-    // f[j][i] of the panel's steps, by row; exchanged with the rows.
-    std::vector<T> vlrFactorAt(n * sztPanelAt);
-    T* const pF = vlrFactorAt.data();
+    // f[j][i] of the panel's steps, by row as the block products read them, and by step as the
+    // panel's own columns read them; both exchanged with the rows.
+    T* const pF = qoLinalg::workArray<T>(qoLinalg::kWorkPanel, n * sztPanelAt);
+    T* const pFt = qoLinalg::workArray<T>(qoLinalg::kWorkSolve, sztPanelAt * n);
+    // The panel's columns from row i0 down, each contiguous, so that a step reaches a column as
+    // one run of subtractions. Only the diagonal is read back: nothing else of a column is read
+    // after its step (the search and the factors read later columns, the product the diagonal).
+    T* const pCol = qoLinalg::workArray<T>(qoLinalg::kWorkRest, sztPanelAt * n);
+    std::vector<T> vlrDiagonalAt(n);
     for (size_t i0 = 0; i0 < n; i0 += sztPanelAt) {
         const size_t i1 = std::min(n, i0 + sztPanelAt);
+        for (size_t k = i0; k < i1; ++k) {
+            T* const pColAt = pCol + (k - i0) * n;
+            for (size_t j = i0; j < n; ++j) pColAt[j] = a[j * n + k];
+        }
         for (size_t i = i0; i < i1; ++i) {
-            for (size_t t = i0; t < i; ++t) {
-                const T tPivotRowAt = a[t * n + i];
-                for (size_t j = t + 1; j < n; ++j) a[j * n + i] = a[j * n + i] - pF[j * sztPanelAt + (t - i0)] * tPivotRowAt;
-            }
-            if (qoLinalg::magnitude(a[i * n + i]) <= getTinyPivot()) {
-                double dbBestAt = qoLinalg::magnitude(a[i * n + i]);
+            T* const c = pCol + (i - i0) * n;
+            // f*x and x*f round alike, so the kernel's factor-times-element order keeps the bits.
+            for (size_t t = i0; t < i; ++t)
+                qoLinalg::subtractScaled(c + t + 1, c[t], pFt + (t - i0) * n + t + 1, n - t - 1);
+            if (qoLinalg::magnitude(c[i]) <= getTinyPivot()) {
+                double dbBestAt = qoLinalg::magnitude(c[i]);
                 size_t r = i;
                 for (size_t j = i + 1; j < n; ++j) {
-                    const double dbAt = qoLinalg::magnitude(a[j * n + i]);
+                    const double dbAt = qoLinalg::magnitude(c[j]);
                     if (dbAt > dbBestAt) {
                         dbBestAt = dbAt;
                         r = j;
@@ -476,13 +570,20 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
                 }
                 if (r == i && dbBestAt == 0) return T(0);
                 if (r != i) {
-                    for (size_t k = i; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
+                    for (size_t k = i; k < i1; ++k) std::swap(pCol[(k - i0) * n + i], pCol[(k - i0) * n + r]);
+                    for (size_t k = i1; k < n; ++k) std::swap(a[i * n + k], a[r * n + k]);
                     for (size_t k = 0; k < sztPanelAt; ++k) std::swap(pF[i * sztPanelAt + k], pF[r * sztPanelAt + k]);
+                    for (size_t t = 0; t < i - i0; ++t) std::swap(pFt[t * n + i], pFt[t * n + r]);
                     inSignAt = -inSignAt;
                 }
             }
-            const T tPivotAt = a[i * n + i];
-            for (size_t j = i + 1; j < n; ++j) pF[j * sztPanelAt + (i - i0)] = a[j * n + i] / tPivotAt;
+            const T tPivotAt = c[i];
+            vlrDiagonalAt[i] = tPivotAt;
+            T* const pFtAt = pFt + (i - i0) * n;
+            for (size_t j = i + 1; j < n; ++j) {
+                pFtAt[j] = c[j] / tPivotAt;
+                pF[j * sztPanelAt + (i - i0)] = pFtAt[j];
+            }
         }
         if (i1 >= n) continue;
         // The panel's own rows first, in order: each is a pivot row for the rows after it.
@@ -492,8 +593,8 @@ T tfDeterminant(const std::valarray<T>& crVlrAg) {
         qoLinalg::multiplySubtract(a + i1 * n + i1, n, pF + i1 * sztPanelAt, sztPanelAt, a + i0 * n + i1, n, n - i1,
                                    n - i1, i1 - i0);
     }
-    T tProductAt = a[0];
-    for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * a[i * n + i];
+    T tProductAt = vlrDiagonalAt[0];
+    for (size_t i = 1; i < n; ++i) tProductAt = tProductAt * vlrDiagonalAt[i];
     return tProductAt * static_cast<double>(inSignAt);
 }
 

@@ -284,15 +284,44 @@ TEST(CroutBits, NarrowerKernelsMatchPlainLoops) {
 }
 
 TEST(CroutBits, LargerMatricesMatchPlainLoops) {
-    // Beyond one block of right-hand sides and one tile of columns.
+    // Beyond one block of right-hand sides and one tile of columns; at 200 the earlier columns'
+    // products of the panel at 160 span two depth blocks of the packed kernels.
     uint64_t seed = 99;
-    for (size_t n : {97u, 150u}) {
+    for (size_t n : {97u, 150u, 200u}) {
         for (Kind kind : {Kind::Dense, Kind::NegZeros, Kind::NonFinite}) {
             ++seed;
+            if (n == 200 && kind != Kind::Dense) continue;
             expectSameDecomposition(randomMatrix<double>(n, kind, seed), "real n=" + std::to_string(n));
             expectSameDecomposition(randomMatrix<Cplx>(n, kind, seed), "complex n=" + std::to_string(n));
         }
     }
+    // Mostly zeros and small integers: zero diagonals make the panelled determinant exchange rows
+    // from later panels, and exact zeros after elimination end it on a zero column.
+    for (Kind kind : {Kind::Sparse, Kind::Integers}) {
+        ++seed;
+        expectSameDecomposition(randomMatrix<double>(97, kind, seed), "real n=97 kind=" + std::to_string(int(kind)));
+        expectSameDecomposition(randomMatrix<Cplx>(97, kind, seed), "complex n=97 kind=" + std::to_string(int(kind)));
+    }
+}
+
+TEST(CroutBits, PanelledDeterminantEdgesMatchPlainLoops) {
+    // A zero column in the second panel, reached after exchanges; two equal rows, whose
+    // elimination leaves an exact zero column; a tiny diagonal in every panel that no
+    // candidate below beats.
+    const size_t n = 90;
+    std::vector<double> zeroColumn = randomMatrix<double>(n, Kind::Dense, 31);
+    for (size_t j = 0; j < n; ++j) zeroColumn[j * n + 40] = j % 3 == 0 ? -0.0 : 0.0;
+    expectSameDecomposition(zeroColumn, "zero column 40");
+    std::vector<double> equalRows = randomMatrix<double>(n, Kind::Integers, 32);
+    std::copy(equalRows.begin() + 5 * n, equalRows.begin() + 6 * n, equalRows.begin() + 70 * n);
+    expectSameDecomposition(equalRows, "rows 5 and 70 equal");
+    std::vector<Cplx> tinyDiagonal(n * n, Cplx(0, 0));
+    for (size_t i = 0; i < n; ++i) {
+        tinyDiagonal[i * n + i] = i % 32 == 3 ? Cplx(1e-7, -1e-7) : Cplx(1, 0.5);
+        if (i + 1 < n) tinyDiagonal[i * n + i + 1] = Cplx(0.25, 0);
+        if (i > 0) tinyDiagonal[i * n + i - 1] = Cplx(0, 1e-8);
+    }
+    expectSameDecomposition(tinyDiagonal, "complex tiny diagonals");
 }
 
 TEST(CroutBits, StructuredMatricesMatchPlainLoops) {
