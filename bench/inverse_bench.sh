@@ -19,7 +19,9 @@ if [ ! -x "$build/bin/linalg_bench" ] || [ ! -x "$build/bin/engine_bench" ]; the
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target linalg_bench engine_bench -j 2
 fi
-source "$here/bench/numpy_setup.sh"
+source "$here/bench/benchCommon.sh"
+install_numpy
+show_numpy
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
