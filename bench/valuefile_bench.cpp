@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 #include "engine/vqMtrx.h"
@@ -76,9 +78,28 @@ void BM_Read(benchmark::State& rStateAg) {
     rStateAg.SetItemsProcessed(rStateAg.iterations() * static_cast<int64_t>(sztRowsAt * sztLengthAt));
 }
 
+// Writing with the console echo at the default six digits, the echo sent to /dev/null: the
+// difference to BM_Write is the echo's own cost.
+void BM_WriteAndEcho(benchmark::State& rStateAg) {
+    ScratchDirectory clDirAt;
+    const size_t sztRowsAt = static_cast<size_t>(rStateAg.range(0));
+    const size_t sztLengthAt = static_cast<size_t>(rStateAg.range(1));
+    ClTerm clAt("w.val");
+    fill(clAt, sztRowsAt, sztLengthAt, rStateAg.range(2) != 0);
+    std::streambuf* pBufAt = std::cout.rdbuf();
+    std::ofstream clNullAt("/dev/null");
+    std::cout.rdbuf(clNullAt.rdbuf());
+    outputHeld = false;
+    for (auto _ : rStateAg) clAt.printTerm(true);
+    outputHeld = true;
+    std::cout.rdbuf(pBufAt);
+    rStateAg.SetItemsProcessed(rStateAg.iterations() * static_cast<int64_t>(sztRowsAt * sztLengthAt));
+}
+
 // Arguments: rows, row length, complex.
 BENCHMARK(BM_Write)->Args({1, 100000, 0})->Args({1000, 1000, 0})->Args({1, 100000, 1})
     ->Args({1000, 1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndEcho)->Args({1000, 1000, 0})->Args({1000, 1000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Args({1, 100000, 0})->Args({1000, 1000, 0})->Args({1, 100000, 1})
     ->Args({1000, 1000, 1})->Unit(benchmark::kMillisecond);
 

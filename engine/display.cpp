@@ -4,6 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/numberText.h"
 
@@ -49,12 +50,23 @@ void appendComplexText(std::string& rStrAg, double dbReAg, double dbImAg) {
     rStrAg += 'i';
 }
 
+// The same power for every element of a value: it is computed once per precision.
+double snapTolerance() {
+    static int inDigitsStt = 0;
+    static double dbToleranceStt = 0;
+    if (inDigitsStt != printDigits) {
+        inDigitsStt = printDigits;
+        dbToleranceStt = std::pow(10.0, -printDigits);
+    }
+    return dbToleranceStt;
+}
+
 }  // namespace
 
 void ClTerm::formatDisplayElement(int inIndexAg) {
     if (!isConsoleEcho()) return;
     const size_t sztAt = static_cast<size_t>(inIndexAg);
-    const double dbToleranceAt = std::pow(10.0, -printDigits);
+    const double dbToleranceAt = snapTolerance();
     std::string strAt;
     if (m_blCmplx) {
         double dbReAt = m_vlrCplxDb[sztAt].real();
@@ -87,5 +99,5 @@ void ClTerm::formatDisplayElement(int inIndexAg) {
     // A negative zero shows as 0 but keeps the width of its two characters.
     if (strAt.size() > m_sztElementWidth) m_sztElementWidth = strAt.size();
     if (strAt == "-0") strAt = "0";
-    m_lstStrElement.push_back(strAt);
+    m_lstStrElement.push_back(std::move(strAt));
 }

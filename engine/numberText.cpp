@@ -3,30 +3,30 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/numberText.h"
 
-#include <cstdio>
-#include <cstring>
+#include <cassert>
+#include <charconv>
 
 namespace vqtext {
 
+// The conversion gives the C library's "%.*g" text, digits correctly rounded, in a fraction
+// of its time; only the exponent needs widening.
 void appendGeneral(std::string& rStrOutAg, double dbValueAg, int inPrecisionAg) {
     // 17 digits, a sign, a point, "e+" and up to three exponent digits fit easily.
     char achTextAt[48];
-    int inLengthAt = std::snprintf(achTextAt, sizeof achTextAt - 1, "%.*g", inPrecisionAg,
-                                   dbValueAg);
-    if (inLengthAt < 0) inLengthAt = 0;
-    const char* pchExponentAt =
-        static_cast<const char*>(std::memchr(achTextAt, 'e', static_cast<size_t>(inLengthAt)));
-    if (pchExponentAt == nullptr) {
-        rStrOutAg.append(achTextAt, static_cast<size_t>(inLengthAt));
+    const std::to_chars_result stResultAt =
+        std::to_chars(achTextAt, achTextAt + sizeof achTextAt, dbValueAg,
+                      std::chars_format::general, inPrecisionAg);
+    assert(stResultAt.ec == std::errc());
+    const size_t sztLengthAt = static_cast<size_t>(stResultAt.ptr - achTextAt);
+    // Three exponent digits at least: files written elsewhere rely on them, and the
+    // conversion writes only two.
+    if (sztLengthAt >= 4 && achTextAt[sztLengthAt - 4] == 'e') {
+        rStrOutAg.append(achTextAt, sztLengthAt - 2);
+        rStrOutAg += '0';
+        rStrOutAg.append(achTextAt + sztLengthAt - 2, 2);
         return;
     }
-    // Three exponent digits at least: files written elsewhere rely on them, and the C
-    // library writes only two.
-    const size_t sztSignEndAt = static_cast<size_t>(pchExponentAt - achTextAt) + 2;
-    const size_t sztDigitsAt = static_cast<size_t>(inLengthAt) - sztSignEndAt;
-    rStrOutAg.append(achTextAt, sztSignEndAt);
-    if (sztDigitsAt < 3) rStrOutAg.append(3 - sztDigitsAt, '0');
-    rStrOutAg.append(achTextAt + sztSignEndAt, sztDigitsAt);
+    rStrOutAg.append(achTextAt, sztLengthAt);
 }
 
 std::string generalText(double dbValueAg, int inPrecisionAg) {

@@ -14,17 +14,33 @@ const int cInFileDigitsGlb = 16;
 
 void appendCount(std::string& rStrOutAg, size_t sztAg) { rStrOutAg += std::to_string(sztAg); }
 
+void appendFileNumber(std::string& rStrOutAg, double dbAg) {
+    const size_t sztStartAt = rStrOutAg.size();
+    vqtext::appendGeneral(rStrOutAg, dbAg, cInFileDigitsGlb);
+    if (rStrOutAg.size() == sztStartAt + 2 && rStrOutAg.compare(sztStartAt, 2, "-0") == 0) {
+        rStrOutAg.erase(sztStartAt, 1);
+    }
+}
+
+// The text of formatFileElement, appended where it goes: no text of its own per element.
+void appendFileElement(std::string& rStrOutAg, const ClTerm& crClAg, size_t sztIndexAg) {
+    if (!crClAg.m_blCmplx) {
+        appendFileNumber(rStrOutAg, crClAg.m_vlrDb[sztIndexAg]);
+        return;
+    }
+    const TyCplx cplxAt = crClAg.m_vlrCplxDb[sztIndexAg];
+    appendFileNumber(rStrOutAg, cplxAt.real());
+    // A not-a-number imaginary part is not below 0 and takes the " +" branch.
+    rStrOutAg += cplxAt.imag() < 0 ? " " : " +";
+    appendFileNumber(rStrOutAg, cplxAt.imag());
+    rStrOutAg += 'i';
+}
+
 }  // namespace
 
 std::string ClTerm::formatFileElement(int inIndexAg) const {
-    const size_t sztAt = static_cast<size_t>(inIndexAg);
-    if (!m_blCmplx) return vqtext::generalText(m_vlrDb[sztAt], cInFileDigitsGlb);
-    const TyCplx cplxAt = m_vlrCplxDb[sztAt];
-    std::string strAt = vqtext::generalText(cplxAt.real(), cInFileDigitsGlb);
-    // A not-a-number imaginary part is not below 0 and takes the " +" branch.
-    strAt += cplxAt.imag() < 0 ? " " : " +";
-    strAt += vqtext::generalText(cplxAt.imag(), cInFileDigitsGlb);
-    strAt += 'i';
+    std::string strAt;
+    appendFileElement(strAt, *this, static_cast<size_t>(inIndexAg));
     return strAt;
 }
 
@@ -63,7 +79,7 @@ void ClTerm::printTerm(bool blToConsole) {
         for (size_t j = 0; j < sztRowLengthAt; ++j) {
             const int inIndexAt = static_cast<int>(i * sztRowLengthAt + j);
             formatDisplayElement(inIndexAt);
-            rStrTextAt += formatFileElement(inIndexAt);
+            appendFileElement(rStrTextAt, *this, static_cast<size_t>(inIndexAt));
             if (j + 1 < sztRowLengthAt) rStrTextAt += ", ";
             qAssert(clFileAt.spillIfLong(), "\"vq\" can't open file:" + m_strVarName);
         }
@@ -73,6 +89,7 @@ void ClTerm::printTerm(bool blToConsole) {
 
     if (!isConsoleEcho() || !blToConsole) return;
     std::string strEchoAt;
+    strEchoAt.reserve(m_lstStrElement.size() * (m_sztElementWidth + 2) + sztRowsAt * 5);
     auto itrAt = m_lstStrElement.begin();
     for (size_t i = 0; i < sztRowsAt; ++i) {
         strEchoAt += "< ";

@@ -8,19 +8,6 @@
 
 #include "vantor/matrixExponential.h"
 
-// Start-up globals of the libraries that this program may never name otherwise: taking their
-// addresses here keeps the static linker from dropping the objects that build them before main.
-extern const void* const apvStartUpGlobalsGlb[];
-const void* const apvStartUpGlobalsGlb[] = {
-    &strOperatorStt,          &strOpenBracketStt,        &strCloseBracketStt,
-    operatorPrecedenceTable,  &qrgBinaryNumericTermStt,  &qrgHexNumericTermStt,
-    &qrgExponentNumericTermStt, &qrgDecimalNumericTermStt, &strDigitStt,
-    &strSignDotStt,           &strTermDelimiterStt,      &strTermOpenerStt,
-    &strGreekLetterStt,       &ClTmpVar::m_lstpClTmpVarStt,
-    &clLongInMaxStt,          &clLongInOneSecondStt,     &strIndentStt,
-    &ClLongIn::m_clLongInStt, &qo::clGarbageEraserGlb,   &qrgFunctionNameTermStt,
-};
-
 namespace {
 
 // Shape checks of the evaluated argument, then the exponential in place on its own view.

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -479,4 +480,52 @@ TEST_F(FileStoreTest, AReadingKeepsTheTextItStartedWith) {
     EXPECT_EQ(*pStrAt, vectorText({2}));
     EXPECT_EQ(vqfile::heldText("r.val"), nullptr);
     EXPECT_EQ(readVector("r.val"), asDoubles({3}));
+}
+
+// A run killed at any moment of a long write leaves the old file or the new one, and no other
+// file: the text has no name until it is complete. A kill between the two calls that give a
+// replacing text its name would leave one; that window is a few microseconds of a write of
+// tens of milliseconds, so a round hits it about once in ten thousand.
+TEST_F(FileStoreTest, AKilledWriteLeavesTheOldOrTheNewFileAndNothingElse) {
+    const std::vector<long long> vecNewAt(300000, -123456789012345);
+    const std::string strNewAt = vectorText(vecNewAt);
+    const std::string strOldAt = vectorText({7});
+    const auto writeInChild = [&vecNewAt] {
+        const pid_t pidAt = fork();
+        if (pidAt == 0) {
+            writeVector("big.val", vecNewAt);
+            _exit(0);
+        }
+        return pidAt;
+    };
+    const auto startAt = std::chrono::steady_clock::now();
+    int inStatusAt = 0;
+    ASSERT_EQ(waitpid(writeInChild(), &inStatusAt, 0) > 0 && WIFEXITED(inStatusAt), true);
+    const long long llWholeAt = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - startAt).count();
+    ASSERT_EQ(readDisk("big.val"), strNewAt);
+
+    std::mt19937 clRandomAt(11);
+    int inOldSeenAt = 0, inNewSeenAt = 0;
+    for (int inRoundAt = 0; inRoundAt < 48; ++inRoundAt) {
+        // Most rounds replace a file; some write a name that is free.
+        const bool blReplaceAt = inRoundAt % 4 != 3;
+        std::remove("big.val");
+        if (blReplaceAt) std::ofstream("big.val") << strOldAt;
+        const pid_t pidAt = writeInChild();
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(clRandomAt() % static_cast<unsigned>(llWholeAt * 5 / 4 + 1)));
+        kill(pidAt, SIGKILL);
+        ASSERT_EQ(waitpid(pidAt, &inStatusAt, 0), pidAt);
+        const TyFiles mapAt = snapshot(".");
+        if (mapAt.empty() && !blReplaceAt) continue;
+        ASSERT_EQ(mapAt.size(), 1u) << "round " << inRoundAt << ": " << mapAt.rbegin()->first;
+        ASSERT_EQ(mapAt.begin()->first, "big.val");
+        const std::string& crStrAt = mapAt.begin()->second;
+        EXPECT_TRUE(crStrAt == strNewAt || (blReplaceAt && crStrAt == strOldAt)) << "round " << inRoundAt;
+        ++(crStrAt == strNewAt ? inNewSeenAt : inOldSeenAt);
+    }
+    // The kills fell both before and after the end of the write.
+    EXPECT_GT(inOldSeenAt, 0);
+    EXPECT_GT(inNewSeenAt, 0);
 }
