@@ -78,10 +78,57 @@ void splitCharacters(const std::string& crStrAg, StScratch& rStAg) {
     rStAg.m_vecSztOffset.push_back(crStrAg.size());
 }
 
+void setGroups(StAssignmentGroups& rStAg, const size_t (&crASztBeginAg)[8], const size_t (&crASztEndAg)[8]) {
+    for (int g = 0; g < 8; ++g) {
+        rStAg.m_aSztBegin[g] = crASztBeginAg[g];
+        rStAg.m_aSztEnd[g] = crASztEndAg[g];
+    }
+}
+
+// The two shapes that statements in loops take, decided without the tables: a statement
+// without "=" is all right side, and "name = rest" takes its groups where they stand. Both
+// need a right side that begins with no white space before the end: the library records no
+// group begin at the end of the statement. False leaves the general scanner to decide.
+bool scanPlainShapes(const std::string& crStrAg, StAssignmentGroups& rStGroupsAg) {
+    const size_t m = crStrAg.size();
+    size_t w0 = 0;
+    while (w0 < m && isWhite(static_cast<unsigned char>(crStrAg[w0]))) ++w0;
+    if (w0 == m) return false;
+    if (crStrAg.find('=', w0) == std::string::npos) {
+        setGroups(rStGroupsAg, {0, 0, 0, 0, 0, 0, 0, w0}, {m, 0, 0, 0, 0, 0, 0, m});
+        return true;
+    }
+    // The name's first character, then its letters and digits, then its tail: the bytes are
+    // whole characters up to the "=", since none of them is a lead byte.
+    size_t p = w0;
+    const unsigned char uchAt = static_cast<unsigned char>(crStrAg[p]);
+    if (uchAt == 0x83 && p + 1 < m &&
+        isGreek(0x8300 + static_cast<unsigned char>(crStrAg[p + 1]))) {
+        p += 2;
+    } else if (isAsciiLetter(uchAt) || uchAt == '_') {
+        ++p;
+    } else {
+        return false;
+    }
+    while (p < m && isNameChar(static_cast<unsigned char>(crStrAg[p]))) ++p;
+    while (p < m && isNameTail(static_cast<unsigned char>(crStrAg[p]))) ++p;
+    const size_t sztNameEndAt = p;
+    while (p < m && isWhite(static_cast<unsigned char>(crStrAg[p]))) ++p;
+    if (p == m || crStrAg[p] != '=') return false;
+    const size_t sztEqualsEndAt = p + 1;
+    size_t sztRightAt = sztEqualsEndAt;
+    while (sztRightAt < m && isWhite(static_cast<unsigned char>(crStrAg[sztRightAt]))) ++sztRightAt;
+    if (sztRightAt == m) return false;
+    setGroups(rStGroupsAg, {0, w0, w0, 0, 0, 0, 0, sztRightAt},
+              {m, sztEqualsEndAt, sztNameEndAt, 0, 0, 0, 0, m});
+    return true;
+}
+
 }  // namespace
 
 void scanAssignment(const std::string& crStrStatementAg, StAssignmentGroups& rStGroupsAg) {
     assert(!crStrStatementAg.empty());
+    if (scanPlainShapes(crStrStatementAg, rStGroupsAg)) return;
     // The scanner never re-enters itself, so one scratch serves every statement.
     static StScratch stScratchStt;
     StScratch& rSt = stScratchStt;

@@ -155,6 +155,31 @@ void makeZeroLike(const ClTerm& crClTermAg, ClTerm& rClZeroAg) {
     rClZeroAg.m_blCmplx = false;
 }
 
+// The accumulator ends with its expression: a plain value hands its array over, with the same
+// result as the copy; views and caches, which refer to their own term, are still copied.
+void takeAccumulator(ClTerm& rClAccumulatorAg, ClTerm& rClTermResultAg) {
+    const bool blPlainAt = rClAccumulatorAg.m_pTcVqMtrxDb == nullptr &&
+                           rClAccumulatorAg.m_pTcVqMtrxCplxDb == nullptr &&
+                           rClAccumulatorAg.m_pTcInvsMtrxDb == nullptr &&
+                           rClAccumulatorAg.m_pTcInvsMtrxCplxDb == nullptr;
+    if (!blPlainAt) {
+        rClTermResultAg = rClAccumulatorAg;
+        return;
+    }
+    dropViewsAndCaches(rClTermResultAg);
+    rClTermResultAg.m_inStart = rClAccumulatorAg.m_inStart;
+    rClTermResultAg.m_inSize = rClAccumulatorAg.m_inSize;
+    rClTermResultAg.m_inStride = rClAccumulatorAg.m_inStride;
+    rClTermResultAg.m_blCmplx = rClAccumulatorAg.m_blCmplx;
+    if (rClAccumulatorAg.m_blCmplx) {
+        rClTermResultAg.m_vlrDb.resize(0);
+        rClTermResultAg.m_vlrCplxDb.swap(rClAccumulatorAg.m_vlrCplxDb);
+    } else {
+        rClTermResultAg.m_vlrCplxDb.resize(0);
+        rClTermResultAg.m_vlrDb.swap(rClAccumulatorAg.m_vlrDb);
+    }
+}
+
 }  // namespace
 
 bool readFastNumber(const char* pchAg, size_t sztSizeAg, StFastNumber& rStAg) {
@@ -232,7 +257,7 @@ void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermRe
         clAccumulatorAt.CalculateFourOperations(strOpAt, clRightAt);
         strOpAt = strNextAt;
     }
-    rClTermResultAg = clAccumulatorAt;
+    takeAccumulator(clAccumulatorAt, rClTermResultAg);
 }
 
 void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {

@@ -3,11 +3,15 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include "engine/literalScan.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+// The number patterns; literals are read by scanners that give the very same matches
+// (engine/literalScan.cpp), these stay the definition the scanners are tested against.
 qo::ClRegularString qrgBinaryNumericTermStt("^0b[01_]+", 1);
 qo::ClRegularString qrgHexNumericTermStt("^0x[0-9A-F]+", 1);
 qo::ClRegularString qrgExponentNumericTermStt("^([0-9]+(`.[0-9]*)?|(`.[0-9]+)?)e[+-]([0-9]+)", 1);
@@ -56,23 +60,6 @@ bool isNumberEntry(const std::string& crStrAg) {
     if (isOneOf(crStrAg[1], strTermDelimiterStt) || isOneOf(crStrAg[1], strTermOpenerStt))
         return true;
     return sztAt >= 3 && isGreekPair(crStrAg[1], crStrAg[2]);
-}
-
-// The longest front of the text that any number pattern could cover. Matching on it gives the
-// same anchored match as on the whole text, and keeps each literal's cost to its own length.
-size_t literalReach(const std::string& crStrAg) {
-    size_t i = 0;
-    for (; i < crStrAg.size(); ++i) {
-        const char chAt = crStrAg[i];
-        if (isDigitChar(chAt) || (chAt >= 'a' && chAt <= 'f') || (chAt >= 'A' && chAt <= 'F') ||
-            chAt == 'x' || chAt == 'X' || chAt == '_' || chAt == '.')
-            continue;
-        if ((chAt == '+' || chAt == '-') &&
-            (i == 0 || crStrAg[i - 1] == 'e' || crStrAg[i - 1] == 'E'))
-            continue;
-        break;
-    }
-    return i;
 }
 
 // A literal's value; out of the double range (overflow, or total underflow of a non-zero
@@ -124,44 +111,29 @@ bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     trimBlank(rStrResidualAg);
     if (!isNumberEntry(rStrResidualAg)) return false;
 
-    const std::string strReachAt = rStrResidualAg.substr(0, literalReach(rStrResidualAg));
-    // A pattern is asked only where it could match at all: the prefixes "0b" and "0x", an
-    // "e" for the exponent. The outcome is the same; plain decimals skip three searches.
-    const bool blPrefixedAt = strReachAt.size() >= 2 && strReachAt[0] == '0';
-    const bool blBinaryAt = blPrefixedAt && (strReachAt[1] == 'b' || strReachAt[1] == 'B');
-    const bool blHexAt = blPrefixedAt && (strReachAt[1] == 'x' || strReachAt[1] == 'X');
-    const bool blExponentAt = strReachAt.find_first_of("eE") != std::string::npos;
     double dbValueAt = 0.0;
     size_t sztTakenAt = 0;
-    if (blBinaryAt && MatchPattern(strReachAt, qrgBinaryNumericTermStt) != "") {
-        const std::string& crStrAt = qrgBinaryNumericTermStt % 0;
-        dbValueAt = convertBinaryString(crStrAt);
-        sztTakenAt = crStrAt.size();
-    } else if (blHexAt && MatchPattern(strReachAt, qrgHexNumericTermStt) != "") {
-        const std::string& crStrAt = qrgHexNumericTermStt % 0;
-        qAssert(crStrAt.size() <= 10, "Too long hex number string: " + crStrAt);
-        dbValueAt = convertHexString(crStrAt);
-        sztTakenAt = crStrAt.size();
-    } else if (blExponentAt && MatchPattern(strReachAt, qrgExponentNumericTermStt) != "") {
-        const std::string strLiteralAt = qrgExponentNumericTermStt % 0;
-        // Group 4 is the digit run after "e" and its sign, the end of the match: read it there
-        // rather than through the costly group extraction.
+    if ((sztTakenAt = vqlit::scanBinaryLiteral(rStrResidualAg)) != 0) {
+        dbValueAt = convertBinaryString(rStrResidualAg.substr(0, sztTakenAt));
+    } else if ((sztTakenAt = vqlit::scanHexLiteral(rStrResidualAg)) != 0) {
+        const std::string strLiteralAt = rStrResidualAg.substr(0, sztTakenAt);
+        qAssert(sztTakenAt <= 10, "Too long hex number string: " + strLiteralAt);
+        dbValueAt = convertHexString(strLiteralAt);
+    } else if ((sztTakenAt = vqlit::scanExponentLiteral(rStrResidualAg)) != 0) {
+        const std::string strLiteralAt = rStrResidualAg.substr(0, sztTakenAt);
+        // The exponent's digits (group 4) are the end of the match, after "e" and its sign.
         const size_t sztExpAt = strLiteralAt.find_first_of("eE");
         const int inAt = readExponentDigits(strLiteralAt.substr(sztExpAt + 2));
         qAssert(inAt <= 300, "Too big/small float number at " + rStrResidualAg);
         dbValueAt = readLiteralDouble(strLiteralAt, rStrResidualAg);
-        sztTakenAt = strLiteralAt.size();
     } else if (rStrResidualAg[0] == 'i') {
         rStrResidualAg.erase(0, 1);
         rClTermAg.m_blCmplx = true;
         rClTermAg.m_vlrCplxDb.resize(1, TyCplx(0.0, 1.0));
         trimBlank(rStrResidualAg);
         return true;
-    } else if (!strReachAt.empty() &&
-               MatchPattern(strReachAt, qrgDecimalNumericTermStt) != "") {
-        const std::string& crStrAt = qrgDecimalNumericTermStt % 0;
-        dbValueAt = readLiteralDouble(crStrAt, rStrResidualAg);
-        sztTakenAt = crStrAt.size();
+    } else if ((sztTakenAt = vqlit::scanDecimalLiteral(rStrResidualAg)) != 0) {
+        dbValueAt = readLiteralDouble(rStrResidualAg.substr(0, sztTakenAt), rStrResidualAg);
     } else {
         qAssert(false,
                 "Internal Error;vq falls on unexpected numeric format at " + rStrResidualAg);

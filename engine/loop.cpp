@@ -3,6 +3,7 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <new>
@@ -196,10 +197,21 @@ struct StLoopDepth {
     StLoopDepth& operator=(const StLoopDepth&) = delete;
 };
 
+// One write per line, built in a buffer that every pass reuses; the stream goes back to
+// decimal here, as the line's number has always switched it.
 void writeLoopCount(const std::string& crStrIndexAg, size_t sztPassAg) {
-    for (int k = 0; k < inLoopDepthStt; ++k) std::cout << "    ";
-    std::cout << "loop count:" << crStrIndexAg << "  " << std::dec << sztPassAg;
-    if (!isConsoleEcho()) std::cout << '\n';
+    static std::string strLineStt;
+    strLineStt.clear();
+    for (int k = 0; k < inLoopDepthStt; ++k) strLineStt += "    ";
+    strLineStt += "loop count:";
+    strLineStt += crStrIndexAg;
+    strLineStt += "  ";
+    char achDigitsAt[24];
+    const std::to_chars_result stAt = std::to_chars(achDigitsAt, achDigitsAt + sizeof achDigitsAt, sztPassAg);
+    strLineStt.append(achDigitsAt, stAt.ptr);
+    if (!isConsoleEcho()) strLineStt += '\n';
+    std::cout << std::dec;
+    std::cout.write(strLineStt.data(), static_cast<std::streamsize>(strLineStt.size()));
 }
 
 void runLoop(const ClTerm& crClRangeAg, const StLoopText& crStAg, const std::string& crStrTextAg,

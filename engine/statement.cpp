@@ -73,8 +73,10 @@ size_t elementCount(const ClTerm& crClTermAg) {
 
 void storeIntoTemporary(ClTerm& rClTemporaryAg, const std::string& crStrIndexAg, ClTerm& rClTermAg) {
     if (crStrIndexAg.empty()) {
-        rClTemporaryAg.clear();
-        rClTemporaryAg = rClTermAg;
+        // The copy replaces all that clearing would, and keeps the array when the size stays;
+        // only a store of the temporary into itself is left to clear.
+        if (&rClTemporaryAg == &rClTermAg) rClTemporaryAg.clear();
+        else rClTemporaryAg = rClTermAg;
     } else {
         setLeftIndex(rClTemporaryAg, crStrIndexAg);
         assignResult(rClTemporaryAg, rClTermAg);

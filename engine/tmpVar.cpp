@@ -22,8 +22,9 @@ ClTmpVar::~ClTmpVar() {
 namespace {
 ClTerm* findInScope(ClTmpVar* pClTmpVarAg, const std::string& crStrNameAg) {
     std::list<ClTerm*>& rLstAt = pClTmpVarAg->m_lstpClTerm;
+    // The name compared in place: the predicate's by-value name would copy it per entry.
     const auto itrAt = std::find_if(rLstAt.begin(), rLstAt.end(), [&](ClTerm* pClTermAt) {
-        return isSameVarName(pClTermAt, crStrNameAg);
+        return pClTermAt->m_strVarName == crStrNameAg;
     });
     return itrAt == rLstAt.end() ? nullptr : *itrAt;
 }

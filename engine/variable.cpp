@@ -3,15 +3,12 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include "engine/reference.h"
+
 #include <cmath>
 #include <string>
 
 namespace {
-
-// Name (a Greek lead letter only first), computed part, extension to the end, index opener.
-const char* const pchVariablePatternStt =
-    "^([\x83\x9F-\x83\xB6\x83\xBF-\x83\xD6"
-    "A-Za-z_][A-Za-z_0-9]*[_'``]*)({[^{}]+})?(`..*)?(`[)?";
 
 // Truncation toward zero; NaN and values beyond int answer false (no defined int exists).
 bool truncateToInt(double dbAg, int& rInAg) {
@@ -43,26 +40,26 @@ std::string computeNamePart(const std::string& crStrBracesAg, const std::string&
 
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
     qAssert(!rStrResidualAg.empty(), "We detect size 0 term string.");
-    static qo::ClRegularString qrgVariableStt(pchVariablePatternStt, 0);
+    vqref::StReferenceParts stPartsAt;
+    vqref::scanReference(rStrResidualAg, stPartsAt);
+    qAssert(stPartsAt.m_sztMatched != 0, "We can't find variable term in rStrResidualAg:" +
+                                             rStrResidualAg + " at detectVariableTerm(.):");
+    const size_t sztMatchedAt = stPartsAt.m_sztMatched;
+    std::string strNameAt = rStrResidualAg.substr(0, stPartsAt.m_sztNameEnd);
+    const std::string strBracesAt = rStrResidualAg.substr(
+        stPartsAt.m_sztBracesBegin, stPartsAt.m_sztBracesEnd - stPartsAt.m_sztBracesBegin);
+    const std::string strExtensionAt = rStrResidualAg.substr(
+        stPartsAt.m_sztExtensionBegin, stPartsAt.m_sztExtensionEnd - stPartsAt.m_sztExtensionBegin);
+    const bool blIndexAt = stPartsAt.m_blIndex;
 
-    // The pattern object is shared with the references inside the braces: take every
-    // result out of it before anything is evaluated.
-    MatchPattern(rStrResidualAg, qrgVariableStt);
-    const std::string strMatchedAt = qrgVariableStt % 0;
-    qAssert(!strMatchedAt.empty(), "We can't find variable term in rStrResidualAg:" +
-                                       rStrResidualAg + " at detectVariableTerm(.):");
-    std::string strNameAt = qrgVariableStt % 1;
-    const std::string strBracesAt = qrgVariableStt % 2;
-    const std::string strExtensionAt = qrgVariableStt % 3;
-    const bool blIndexAt = !(qrgVariableStt % 4).empty();
-
-    if (!strBracesAt.empty()) strNameAt += computeNamePart(strBracesAt, strMatchedAt);
+    if (!strBracesAt.empty())
+        strNameAt += computeNamePart(strBracesAt, rStrResidualAg.substr(0, sztMatchedAt));
 
     std::string strIndexAt;
     if (!blIndexAt) {
-        rStrResidualAg.erase(0, strMatchedAt.size());
+        rStrResidualAg.erase(0, sztMatchedAt);
     } else {
-        const size_t sztOpenAt = strMatchedAt.size() - 1;
+        const size_t sztOpenAt = sztMatchedAt - 1;
         StPairOld stPairAt('[', ']');
         const size_t sztCloseAt =
             findPairedBracket(rStrResidualAg, sztOpenAt, rStrResidualAg.size(), stPairAt);

@@ -96,4 +96,28 @@ TEST(Assignment, ScannerAgreesWithThePatternOnRandomStatements) {
     }
 }
 
+// Statements that begin like a plain assignment or hold no "=" at all, with any rest: the
+// shapes that loops run, which the scanner reads without its tables.
+TEST(Assignment, ScannerAgreesWithThePatternOnPlainShapes) {
+    const char* const kLeads[] = {"", " ", "\t", " \r\n"};
+    const char* const kNames[] = {"s", "x_1", "a'`", "_", "\x83\x9F", "\x83\xD6" "b", "\x83\xB7", "0x", "t2", "i"};
+    const char* const kGaps[] = {"", " ", "\t ", "@", " @ "};
+    const char* const kRest[] = {"s", "t", "*", "+", "1", " ", "\t", "=", "[", "]", "{", "}", ".val",
+                                 "@", "<<0,3,1 @t|t>>", "\x83=", "\x83", "'", "0x"};
+    std::mt19937 clGenAt(20261218);
+    int inFailuresAt = 0;
+    for (int n = 0; n < 4000 && inFailuresAt < 5; ++n) {
+        std::string strAt = kLeads[clGenAt() % 4];
+        strAt += kNames[clGenAt() % (sizeof kNames / sizeof *kNames)];
+        strAt += kGaps[clGenAt() % (sizeof kGaps / sizeof *kGaps)];
+        if (clGenAt() % 5 != 0) strAt += "=";
+        strAt += kGaps[clGenAt() % 3];
+        const size_t sztPiecesAt = clGenAt() % 6;
+        for (size_t k = 0; k < sztPiecesAt; ++k) strAt += kRest[clGenAt() % (sizeof kRest / sizeof *kRest)];
+        const ::testing::AssertionResult clResultAt = sameGroups(strAt);
+        if (!clResultAt) ++inFailuresAt;
+        EXPECT_TRUE(clResultAt);
+    }
+}
+
 }  // namespace
