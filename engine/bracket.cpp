@@ -65,7 +65,8 @@ void makeZeroMatrix(const std::string& crStrInnerAg, ClTerm& rClTermAg) {
     }
     // Elements are addressed by int everywhere (slices, element texts): refuse more before
     // anything is allocated. Both factors are at least 1, so the product cannot underflow.
-    qAssert(dbRowsAt <= INT_MAX && dbLengthAt <= INT_MAX && dbRowsAt * dbLengthAt <= INT_MAX,
+    const double dbLimitAt = zeroMatrixElementLimit();
+    qAssert(dbRowsAt <= dbLimitAt && dbLengthAt <= dbLimitAt && dbRowsAt * dbLengthAt <= dbLimitAt,
             "[" + crStrInnerAg + "] vector size is too large.");
     const size_t sztRowsAt = static_cast<size_t>(dbRowsAt);
     const size_t sztLengthAt = static_cast<size_t>(dbLengthAt);

@@ -129,6 +129,8 @@ void setLeftIndex(ClTerm& rClTermLeftAg, const std::string& crStrIndexAg);
 void assignResult(ClTerm& rClTermLeftAg, ClTerm& rClTermResultAg);
 
 // ---- Bracket terms and bra-ket products ----------------------------------------------------
+// At most INT_MAX elements: positions are ints everywhere.
+double zeroMatrixElementLimit();
 void detectBracketTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void calculateInnerProduct(std::string strTextAg, ClTerm& rClTermAg);
 void cutAtBar(std::string& rStrRestAg, std::string& rStrPartAg);
