@@ -3,7 +3,8 @@
 # vantor's job done by a plain numpy Taylor loop over the same text value files, for comparison.
 """Usage:
   vantor_numpy.py make N real|complex SEED OUT   write a seeded random N x N value file
-  vantor_numpy.py exp FILE                       exp of the matrix in FILE into ./_rs.val, echoed
+  vantor_numpy.py exp FILE [SCALE]               exp of the matrix in FILE (times SCALE) into
+                                                 ./_rs.val, echoed
   vantor_numpy.py diff A B                       largest element difference of two matrix files
 """
 import random
@@ -73,13 +74,15 @@ def make(n, kind, seed, out):
             f.write("< " + ", ".join(element_text(z, complex_kind) for z in row) + " >\n")
 
 
-def exponential(path):
+def exponential(path, scale=None):
     import numpy as np
 
     complex_kind, n_rows, n_cols, rows = read_matrix(path)
     if n_rows != n_cols:
         sys.exit("not square")
     a = np.array(rows, dtype=complex if complex_kind else float)
+    if scale is not None:
+        a = a * scale
     started = time.perf_counter()
     x = np.eye(n_rows, dtype=a.dtype)
     p = x.copy()
@@ -129,8 +132,8 @@ def difference(path_a, path_b):
 if __name__ == "__main__":
     if len(sys.argv) == 6 and sys.argv[1] == "make":
         make(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), sys.argv[5])
-    elif len(sys.argv) == 3 and sys.argv[1] == "exp":
-        exponential(sys.argv[2])
+    elif len(sys.argv) in (3, 4) and sys.argv[1] == "exp":
+        exponential(sys.argv[2], float(sys.argv[3]) if len(sys.argv) == 4 else None)
     elif len(sys.argv) == 4 and sys.argv[1] == "diff":
         difference(sys.argv[2], sys.argv[3])
     else:

@@ -4,9 +4,12 @@
 #include "engine/vqMtrx.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "engine/fastNumber.h"
 #include "engine/fileStore.h"
 
 namespace {
@@ -75,25 +78,64 @@ void removeTrailingCr(std::string& rStrAg) {
     if (!rStrAg.empty() && rStrAg.back() == '\r') rStrAg.pop_back();
 }
 
+namespace {
+
+bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
+
+// getStrFromGtToLt without a string per line: every line is read into one buffer, whose
+// capacity a matrix's rows share, and a data line's inner text is a range of it.
+class ClLineReader {
+public:
+    explicit ClLineReader(std::istream& rIstreamAg) : m_rIstream(rIstreamAg) {}
+    // The next significant line; false at end of input. Fails like getStrFromGtToLt.
+    bool next();
+    const char* data() const { return m_strLine.data() + m_sztBegin; }
+    size_t size() const { return m_sztEnd - m_sztBegin; }
+    std::string text() const { return std::string(data(), size()); }
+
+private:
+    std::istream& m_rIstream;
+    std::string m_strLine;
+    size_t m_sztBegin = 0;
+    size_t m_sztEnd = 0;
+};
+
+bool ClLineReader::next() {
+    m_sztBegin = m_sztEnd = 0;
+    while (std::getline(m_rIstream, m_strLine)) {
+        const char* const pchAt = m_strLine.data();
+        size_t sztEndAt = m_strLine.size();
+        if (sztEndAt > 0 && pchAt[sztEndAt - 1] == '\r') --sztEndAt;
+        const void* const pHashAt = std::memchr(pchAt, '#', sztEndAt);
+        if (pHashAt != nullptr) {
+            sztEndAt = static_cast<size_t>(static_cast<const char*>(pHashAt) - pchAt);
+        }
+        size_t sztBeginAt = 0;
+        while (sztBeginAt < sztEndAt && isBlankChar(pchAt[sztBeginAt])) ++sztBeginAt;
+        while (sztEndAt > sztBeginAt && isBlankChar(pchAt[sztEndAt - 1])) --sztEndAt;
+        if (sztBeginAt == sztEndAt) continue;
+        m_sztBegin = sztBeginAt;
+        m_sztEnd = sztEndAt;
+        if (pchAt[sztBeginAt] == '%') return true;
+        qAssert(pchAt[sztBeginAt] == '<', "getStrFromGtToLt(.) abonomal line " + text());
+        qAssert(pchAt[sztEndAt - 1] == '>', "getStrFromGtToLt(.) detect not '>' last character.");
+        ++m_sztBegin;
+        --m_sztEnd;
+        return true;
+    }
+    m_sztBegin = m_sztEnd = 0;
+    return false;
+}
+
+// A disk file is read in large blocks: a matrix of a million elements is tens of megabytes.
+const size_t cSztDiskBufferGlb = 64 << 10;
+
+}  // namespace
+
 void getStrFromGtToLt(std::string& rStrWordAt, std::istream& rIstreamAg) {
     rStrWordAt.clear();
-    std::string strLineAt;
-    while (std::getline(rIstreamAg, strLineAt)) {
-        removeTrailingCr(strLineAt);
-        const size_t sztHashAt = strLineAt.find('#');
-        if (sztHashAt != std::string::npos) strLineAt.erase(sztHashAt);
-        trimBlank(strLineAt);
-        if (strLineAt.empty()) continue;
-        rStrWordAt.swap(strLineAt);
-        if (rStrWordAt[0] == '%') return;
-        qAssert(rStrWordAt[0] == '<', "getStrFromGtToLt(.) abonomal line " + rStrWordAt);
-        qAssert(rStrWordAt.back() == '>',
-                "getStrFromGtToLt(.) detect not '>' last character.");
-        rStrWordAt.pop_back();
-        rStrWordAt.erase(0, 1);
-        return;
-    }
-    rStrWordAt.clear();
+    ClLineReader clLineAt(rIstreamAg);
+    if (clLineAt.next()) rStrWordAt.assign(clLineAt.data(), clLineAt.size());
 }
 
 void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
@@ -103,7 +145,10 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
     const std::shared_ptr<const std::string> pStrHeldAt = vqfile::heldText(crStrFileNameAg);
     vqfile::ClTextStreambuf clHeldAt(pStrHeldAt != nullptr ? *pStrHeldAt : cStrNoTextStt);
     std::filebuf clDiskAt;
+    std::unique_ptr<char[]> pChDiskBufferAt;
     if (pStrHeldAt == nullptr) {
+        pChDiskBufferAt.reset(new char[cSztDiskBufferGlb]);
+        clDiskAt.pubsetbuf(pChDiskBufferAt.get(), cSztDiskBufferGlb);
         qAssert(clDiskAt.open(crStrFileNameAg, std::ios::in) != nullptr,
                 "We can't find file:" + crStrFileNameAg + " at ConvertFileToValue(.).");
     }
@@ -142,10 +187,17 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
     case EnmHeader::realMatrix: {
         m_blCmplx = false;
         makeMatrix(false, sztRowsAt, sztRowLengthAt);
+        ClLineReader clLineAt(clInAt);
         for (size_t i = 0; i < sztRowsAt; ++i) {
+            clLineAt.next();
+            const size_t sztStartAt = i * sztRowLengthAt;
+            if (m_blCmplx ? readPlainCplxRow(clLineAt.data(), clLineAt.size(),
+                                             &m_vlrCplxDb[sztStartAt], sztRowLengthAt)
+                          : readPlainRealRow(clLineAt.data(), clLineAt.size(),
+                                             &m_vlrDb[sztStartAt], sztRowLengthAt))
+                continue;
             ClTerm clRowAt("");
-            std::string strRowAt;
-            getStrFromGtToLt(strRowAt, clInAt);
+            std::string strRowAt = clLineAt.text();
             if (!strRowAt.empty() && strRowAt[0] == '<') {
                 strRowAt = rewrapSequenceRow(strRowAt);
                 calculateExpression(strRowAt, clRowAt);
@@ -156,7 +208,7 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
             if (m_blCmplx) ConvertToComplex(clRowAt);
             qAssert(elementCount(clRowAt) == sztRowLengthAt,
                     "matrix " + m_strVarName + " row " + strRowAt + " is not defined size.");
-            const std::slice clSliceAt(i * sztRowLengthAt, sztRowLengthAt, 1);
+            const std::slice clSliceAt(sztStartAt, sztRowLengthAt, 1);
             if (m_blCmplx) {
                 m_vlrCplxDb[clSliceAt] = clRowAt.m_vlrCplxDb;
             } else {
@@ -180,8 +232,16 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
                 "At ConvertFileToValue(...), vector size variable value of vector file is not "
                 "scalar:" +
                     strArgAt);
-        std::string strDataAt;
-        getStrFromGtToLt(strDataAt, clInAt);
+        ClLineReader clLineAt(clInAt);
+        clLineAt.next();
+        if (clLineAt.size() > 0 && clLineAt.data()[0] != '<') {
+            m_vlrDb.resize(sztCountAt);
+            m_vlrCplxDb.resize(0);
+            if (readPlainRealRow(clLineAt.data(), clLineAt.size(), &m_vlrDb[0], sztCountAt)) {
+                return;
+            }
+        }
+        const std::string strDataAt = clLineAt.text();
         if (!strDataAt.empty() && strDataAt[0] == '<') {
             calculateExpression(rewrapSequenceRow(strDataAt), *this);
         } else {
@@ -194,15 +254,20 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
     case EnmHeader::complexMatrix: {
         m_blCmplx = false;
         makeMatrix(true, sztRowsAt, sztRowLengthAt);
+        ClLineReader clLineAt(clInAt);
         for (size_t i = 0; i < sztRowsAt; ++i) {
+            clLineAt.next();
+            const size_t sztStartAt = i * sztRowLengthAt;
+            if (readPlainCplxRow(clLineAt.data(), clLineAt.size(), &m_vlrCplxDb[sztStartAt],
+                                 sztRowLengthAt))
+                continue;
             ClTerm clRowAt("");
-            std::string strRowAt;
-            getStrFromGtToLt(strRowAt, clInAt);
+            const std::string strRowAt = clLineAt.text();
             getVaectorVal(strRowAt, clRowAt);
             ConvertToComplex(clRowAt);
             qAssert(clRowAt.m_vlrCplxDb.size() == sztRowLengthAt,
                     "matrix " + m_strVarName + " row " + strRowAt + " is not defined size.");
-            m_vlrCplxDb[std::slice(i * sztRowLengthAt, sztRowLengthAt, 1)] = clRowAt.m_vlrCplxDb;
+            m_vlrCplxDb[std::slice(sztStartAt, sztRowLengthAt, 1)] = clRowAt.m_vlrCplxDb;
         }
         m_blCmplx = true;
         if (sztRowsAt == sztRowLengthAt) readCplxInvs(clInAt);
@@ -214,10 +279,15 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
                 "At ConvertFileToValue(...), vector size variable value of vector file is not "
                 "scalar:" +
                     strArgAt);
-        std::string strDataAt;
-        getStrFromGtToLt(strDataAt, clInAt);
+        ClLineReader clLineAt(clInAt);
+        clLineAt.next();
         m_blCmplx = true;
-        getVaectorVal(strDataAt, *this);
+        m_vlrCplxDb.resize(sztCountAt);
+        m_vlrDb.resize(0);
+        if (readPlainCplxRow(clLineAt.data(), clLineAt.size(), &m_vlrCplxDb[0], sztCountAt)) {
+            return;
+        }
+        getVaectorVal(clLineAt.text(), *this);
         qAssert(m_vlrCplxDb.size() == sztCountAt,
                 m_strVarName + " double vector size is not consistent.");
         return;
@@ -256,10 +326,14 @@ void ClTerm::readInvs(std::istream& rIstreamAg) {
     rClCacheAt.m_vlrT = 0.0;
     rClCacheAt.m_inState = 1;
     if (dbDeterminantAt != 0) {
+        ClLineReader clLineAt(rIstreamAg);
         for (size_t i = 0; i < sztOrderAt; ++i) {
+            clLineAt.next();
+            if (readPlainRealRow(clLineAt.data(), clLineAt.size(),
+                                 &rClCacheAt.m_vlrT[i * sztOrderAt], sztOrderAt))
+                continue;
             ClTerm clRowAt("");
-            std::string strRowAt;
-            getStrFromGtToLt(strRowAt, rIstreamAg);
+            const std::string strRowAt = clLineAt.text();
             getVaectorVal(strRowAt, clRowAt);
             qAssert(!clRowAt.m_blCmplx, "Real inverse matrix " + m_strVarName +
                                             " TcCrout::m_vlrT row " + strRowAt + " must be real.");
@@ -289,10 +363,14 @@ void ClTerm::readCplxInvs(std::istream& rIstreamAg) {
     rClCacheAt.m_tDeterminant = cplxDeterminantAt;
     rClCacheAt.m_vlrT = TyCplx(0, 0);
     rClCacheAt.m_inState = 1;
+    ClLineReader clLineAt(rIstreamAg);
     for (size_t i = 0; i < sztOrderAt; ++i) {
+        clLineAt.next();
+        if (readPlainCplxRow(clLineAt.data(), clLineAt.size(),
+                             &rClCacheAt.m_vlrT[i * sztOrderAt], sztOrderAt))
+            continue;
         ClTerm clRowAt("");
-        std::string strRowAt;
-        getStrFromGtToLt(strRowAt, rIstreamAg);
+        const std::string strRowAt = clLineAt.text();
         getVaectorVal(strRowAt, clRowAt);
         ConvertToComplex(clRowAt);
         qAssert(clRowAt.m_vlrCplxDb.size() == sztOrderAt,

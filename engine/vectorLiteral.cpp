@@ -3,6 +3,8 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "engine/fastNumber.h"
@@ -61,7 +63,99 @@ void storeElement(ClTerm& rClTermAg, size_t sztIndexAg, bool blCmplxAg, const Ty
     }
 }
 
+bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
+
+bool isDigitChar(char chAg) { return chAg >= '0' && chAg <= '9'; }
+
+// One part of a plain element, [pchAg, pchEndAg) without blanks: the form the fast path takes
+// (signs only first and after the one "e", which a sign and a digit follow; a mantissa digit),
+// converted as it converts it. False also where the fast path would fail: an exponent above
+// 300 in magnitude, a value beyond the double range.
+bool convertPlainPart(const char* pchAg, const char* pchEndAg, double& rDbAg) {
+    const char* pchExpAt = nullptr;
+    bool blMantissaDigitAt = false;
+    for (const char* p = pchAg; p < pchEndAg; ++p) {
+        const char chAt = *p;
+        if (isDigitChar(chAt)) {
+            blMantissaDigitAt |= pchExpAt == nullptr;
+        } else if (chAt == 'e') {
+            if (pchExpAt != nullptr) return false;
+            pchExpAt = p;
+        } else if (chAt == '+' || chAt == '-') {
+            if (p != pchAg && (pchExpAt == nullptr || p != pchExpAt + 1)) return false;
+        } else if (chAt != '.') {
+            return false;
+        }
+    }
+    if (!blMantissaDigitAt) return false;
+    if (pchExpAt != nullptr) {
+        if (pchEndAg - pchExpAt <= 2) return false;
+        if ((pchExpAt[1] != '+' && pchExpAt[1] != '-') || !isDigitChar(pchExpAt[2])) return false;
+        int inExpAt = 0;
+        for (const char* p = pchExpAt + 2; p < pchEndAg && isDigitChar(*p); ++p) {
+            if (inExpAt <= 100000) inExpAt = inExpAt * 10 + (*p - '0');
+        }
+        if (inExpAt > 300) return false;
+    }
+    const std::from_chars_result stResultAt =
+        std::from_chars(*pchAg == '+' ? pchAg + 1 : pchAg, pchEndAg, rDbAg);
+    return stResultAt.ec == std::errc();
+}
+
+// A complex element is "re im" with the imaginary part ended by "i", cut at the first blank.
+bool convertPlainElement(const char* pchAg, const char* pchEndAg, TyCplx& rCplxAg) {
+    double dbReAt = 0, dbImAt = 0;
+    if (pchEndAg[-1] == 'i') {
+        const char* const pchBlankAt =
+            static_cast<const char*>(std::memchr(pchAg, ' ', static_cast<size_t>(pchEndAg - pchAg)));
+        if (pchBlankAt == nullptr || !convertPlainPart(pchBlankAt + 1, pchEndAg - 1, dbImAt) ||
+            !convertPlainPart(pchAg, pchBlankAt, dbReAt))
+            return false;
+    } else if (!convertPlainPart(pchAg, pchEndAg, dbReAt)) {
+        return false;
+    }
+    rCplxAg = TyCplx(dbReAt, dbImAt);
+    return true;
+}
+
+bool convertPlainElement(const char* pchAg, const char* pchEndAg, double& rDbAg) {
+    return pchEndAg[-1] != 'i' && convertPlainPart(pchAg, pchEndAg, rDbAg);
+}
+
+// The items as the item cutter gives them: between top-level commas, blanks trimmed, one
+// trailing comma ignored. A bracket or any other character outside the plain forms fails the
+// element's conversion, so no bracket group needs pairing here.
+template <class TyElement>
+bool readPlainRow(const char* pchAg, size_t sztSizeAg, TyElement* pElementAg, size_t sztCountAg) {
+    const char* p = pchAg;
+    const char* const pchEndAt = pchAg + sztSizeAg;
+    while (p < pchEndAt && isBlankChar(*p)) ++p;
+    size_t sztDoneAt = 0;
+    while (p < pchEndAt) {
+        const char* pchCommaAt =
+            static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(pchEndAt - p)));
+        if (pchCommaAt == nullptr) pchCommaAt = pchEndAt;
+        const char* pchItemEndAt = pchCommaAt;
+        while (pchItemEndAt > p && isBlankChar(pchItemEndAt[-1])) --pchItemEndAt;
+        if (pchItemEndAt == p || sztDoneAt == sztCountAg) return false;
+        if (!convertPlainElement(p, pchItemEndAt, pElementAg[sztDoneAt])) return false;
+        ++sztDoneAt;
+        if (pchCommaAt == pchEndAt) break;
+        p = pchCommaAt + 1;
+        while (p < pchEndAt && isBlankChar(*p)) ++p;
+    }
+    return sztDoneAt == sztCountAg;
+}
+
 }  // namespace
+
+bool readPlainRealRow(const char* pchAg, size_t sztSizeAg, double* pDbAg, size_t sztCountAg) {
+    return readPlainRow(pchAg, sztSizeAg, pDbAg, sztCountAg);
+}
+
+bool readPlainCplxRow(const char* pchAg, size_t sztSizeAg, TyCplx* pCplxAg, size_t sztCountAg) {
+    return readPlainRow(pchAg, sztSizeAg, pCplxAg, sztCountAg);
+}
 
 void getVaectorVal(const std::string& crStrAg, ClTerm& rClTermAg) {
     qAssert(!crStrAg.empty(), "Vector data string length is 0.");

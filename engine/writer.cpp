@@ -88,8 +88,11 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(clFileAt.commit(), "\"vq\" can't open file:" + m_strVarName);
 
     if (!isConsoleEcho() || !blToConsole) return;
+    // The echo goes out in pieces of one reused buffer: a text the size of the whole echo
+    // would be megabytes of fresh pages for a large matrix.
+    const size_t cSztEchoChunkAt = 64 << 10;
     std::string strEchoAt;
-    strEchoAt.reserve(m_lstStrElement.size() * (m_sztElementWidth + 2) + sztRowsAt * 5);
+    strEchoAt.reserve(cSztEchoChunkAt + m_sztElementWidth + 8);
     auto itrAt = m_lstStrElement.begin();
     for (size_t i = 0; i < sztRowsAt; ++i) {
         strEchoAt += "< ";
@@ -99,6 +102,10 @@ void ClTerm::printTerm(bool blToConsole) {
             }
             strEchoAt += *itrAt;
             if (j + 1 < sztRowLengthAt) strEchoAt += ", ";
+            if (strEchoAt.size() >= cSztEchoChunkAt) {
+                std::cout << strEchoAt;
+                strEchoAt.clear();
+            }
         }
         strEchoAt += " >\n";
     }

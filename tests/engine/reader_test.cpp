@@ -181,6 +181,14 @@ TEST_F(ReaderTest, HeaderKindsAndTheirKeywords) {
         {"% BaseDouble 2\n< 1, 3 -4i >\n", true, false, {1, {3, -4}}},
         {"% BaseDouble 1+2\n< 1, 2, 3 >\n", false, false, {1, 2, 3}},
         {"% BaseDoubleMatrix 2.9, 1.5, 77\n< 1 >\n< 2 >\n", false, true, {1, 2}},
+        // Rows of plain numbers and rows of expressions side by side, the value turning
+        // complex in the middle.
+        {"% BaseDoubleMatrix 4, 2\n< 1, 2 >\n< 1+2, 4 >\n< 5 +1i, 6 >\n< 7, 2*4 >\n", true, true,
+         {1, 2, 3, 4, {5, 1}, 6, 7, 8}},
+        {"% BaseComplexDoubleMatrix 2, 2\n< 1 -1i, 2, >\n< (3), 4 +0i >\n", true, true,
+         {{1, -1}, 2, 3, 4}},
+        {"% BaseDouble 3\n< 1,\t2 , 3 >\n", false, false, {1, 2, 3}},
+        {"% BaseDouble 1\n<<0,1,1>>\n", false, false, {0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

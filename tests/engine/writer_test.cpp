@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -279,6 +280,30 @@ TEST_F(WriterTest, EchoAlignsEveryElementToTheWidestText) {
 
     ClTerm clEmptyAt("e.val");
     EXPECT_EQ(printCapturing(clEmptyAt, true), "<  >\n");
+}
+
+// An echo of several hundred kilobytes goes out in pieces; none of its bytes is lost or doubled.
+TEST_F(WriterTest, LongEchoIsWholeAndInOrder) {
+    outputHeld = false;
+    const size_t sztOrderAt = 300;
+    std::vector<double> vecAt(sztOrderAt * sztOrderAt);
+    for (size_t i = 0; i < vecAt.size(); ++i) vecAt[i] = static_cast<double>(i % 1000) / 8;
+    ClTerm clAt("big.val");
+    setRealMatrix(clAt, vecAt, sztOrderAt, sztOrderAt);
+    const std::string strEchoAt = printCapturing(clAt, true);
+    std::string strExpectedAt;
+    char achAt[32];
+    for (size_t i = 0; i < sztOrderAt; ++i) {
+        strExpectedAt += "< ";
+        for (size_t j = 0; j < sztOrderAt; ++j) {
+            std::snprintf(achAt, sizeof achAt, "%7g", vecAt[i * sztOrderAt + j]);
+            strExpectedAt += achAt;
+            if (j + 1 < sztOrderAt) strExpectedAt += ", ";
+        }
+        strExpectedAt += " >\n";
+    }
+    EXPECT_EQ(clAt.m_sztElementWidth, 7u);  // 124.875
+    EXPECT_EQ(strEchoAt, strExpectedAt);
 }
 
 TEST_F(WriterTest, EchoGatesAndTextCollection) {
