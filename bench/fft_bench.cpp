@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/vqMtrx.h"
+#include "support/fftReference.h"
 
 namespace {
 
@@ -18,25 +19,6 @@ TyVlr randomData(size_t n) {
     TyVlr v(n);
     for (auto& x : v) x = TyCplx(dist(gen), dist(gen));
     return v;
-}
-
-// The step as written down: two new halves per step, for the figures before the fast form.
-void recursiveStep(const TyVlr& x, TyVlr& out, unsigned offset, unsigned stride) {
-    const size_t M = x.size();
-    if (M <= 1) {
-        out[offset] = x[0];
-        return;
-    }
-    const size_t h = M / 2;
-    TyVlr sum(h), difference(h);
-    for (size_t t = 0; t < h; ++t) {
-        sum[t] = x[t] + x[t + h];
-        difference[t] = x[t] - x[t + h];
-    }
-    for (size_t t = 0; t < h; ++t)
-        difference[t] *= std::exp(TyCplx(0, (-2 * static_cast<int>(t)) * dbFftAngle / M));
-    recursiveStep(sum, out, offset, 2 * stride);
-    recursiveStep(difference, out, offset | stride, 2 * stride);
 }
 
 // "!fft" of 2^k elements with the twiddles of that length already computed.
@@ -75,7 +57,7 @@ void BM_RecursionAsWritten(benchmark::State& state) {
     TyVlr res(data.size());
     dbFftAngle = 3.14159265358979323846;
     for (auto _ : state) {
-        recursiveStep(data, res, 0, 1);
+        referenceStep(data, res, 0, 1);
         const TyCplx cplxRootAt(std::pow(data.size(), 0.5), 0);
         for (size_t i = 0; i < res.size(); ++i) res[i] = res[i] / cplxRootAt;
         benchmark::DoNotOptimize(&res[0]);

@@ -9,31 +9,12 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/fftReference.h"
 #include "engine/vqMtrx.h"
 
 namespace {
 
 typedef std::valarray<TyCplx> TyVlr;
-
-// The step as the transform is defined: two new halves per step, the twiddle angle as
-// (-2t)*angle/M with a signed -2t, the twiddle as exp of (0, theta).
-void referenceStep(const TyVlr& x, TyVlr& out, unsigned offset, unsigned stride) {
-    const size_t M = x.size();
-    if (M <= 1) {
-        out[offset] = x[0];
-        return;
-    }
-    const size_t h = M / 2;
-    TyVlr sum(h), difference(h);
-    for (size_t t = 0; t < h; ++t) {
-        sum[t] = x[t] + x[t + h];
-        difference[t] = x[t] - x[t + h];
-    }
-    for (size_t t = 0; t < h; ++t)
-        difference[t] *= std::exp(TyCplx(0, (-2 * static_cast<int>(t)) * dbFftAngle / M));
-    referenceStep(sum, out, offset, 2 * stride);
-    referenceStep(difference, out, offset | stride, 2 * stride);
-}
 
 void referenceConvert(const TyVlr& data, TyVlr& res, double angle) {
     dbFftAngle = angle;
