@@ -4,7 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include <cmath>
-#include <utility>
+#include <string_view>
 
 #include "engine/numberText.h"
 
@@ -67,7 +67,7 @@ void ClTerm::formatDisplayElement(int inIndexAg) {
     if (!isConsoleEcho()) return;
     const size_t sztAt = static_cast<size_t>(inIndexAg);
     const double dbToleranceAt = snapTolerance();
-    std::string strAt;
+    std::string& strAt = m_lstStrElement.openText();
     if (m_blCmplx) {
         double dbReAt = m_vlrCplxDb[sztAt].real();
         double dbImAt = m_vlrCplxDb[sztAt].imag();
@@ -97,7 +97,8 @@ void ClTerm::formatDisplayElement(int inIndexAg) {
         vqtext::appendGeneral(strAt, dbAt, printDigits);
     }
     // A negative zero shows as 0 but keeps the width of its two characters.
-    if (strAt.size() > m_sztElementWidth) m_sztElementWidth = strAt.size();
-    if (strAt == "-0") strAt = "0";
-    m_lstStrElement.push_back(std::move(strAt));
+    const std::string_view svTextAt = m_lstStrElement.openedText();
+    if (svTextAt.size() > m_sztElementWidth) m_sztElementWidth = svTextAt.size();
+    if (svTextAt == "-0") m_lstStrElement.dropFirstOpened();
+    m_lstStrElement.closeText();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <valarray>
 
+#include "engine/elementTexts.h"
 #include "engine/inverseCache.h"
 #include "engine/matrixView.h"
 #include "linalg/matrix.h"
@@ -31,7 +32,7 @@ public:
     std::string m_strVarName;
     TcInvsMtrx<double>* m_pTcInvsMtrxDb;
     TcInvsMtrx<TyCplx>* m_pTcInvsMtrxCplxDb;
-    std::list<std::string> m_lstStrElement;
+    ClElementTexts m_lstStrElement;
     size_t m_sztElementWidth;
 
     explicit ClTerm(std::string strNameAg);

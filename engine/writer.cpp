@@ -3,6 +3,7 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "engine/fileStore.h"
@@ -36,6 +37,57 @@ void appendFileElement(std::string& rStrOutAg, const ClTerm& crClAg, size_t sztI
     rStrOutAg += 'i';
 }
 
+size_t elementCount(const ClTerm& crClAg) {
+    return crClAg.m_blCmplx ? crClAg.m_vlrCplxDb.size() : crClAg.m_vlrDb.size();
+}
+
+// A sign, the digits, the point and "e-308"; a complex text has two numbers, "+" and "i".
+size_t longestDisplayText(bool blCmplxAg) {
+    const size_t sztNumberAt = static_cast<size_t>(printDigits) + 7;
+    return blCmplxAg ? 2 * sztNumberAt + 2 : sztNumberAt;
+}
+
+// The rows of collected texts, each right-aligned in the common width, sent out in pieces of
+// one reused buffer: a text the size of the whole echo would be megabytes of fresh pages.
+void echoTexts(const ClElementTexts& crClTextsAg, size_t sztWidthAg, size_t sztRowsAg,
+               size_t sztRowLengthAg) {
+    const size_t cSztChunkAt = 64 << 10;
+    std::string strEchoAt(cSztChunkAt + sztWidthAg + 8, ' ');
+    char* const pChStartAt = &strEchoAt[0];
+    char* pChAt = pChStartAt;
+    const auto flushAt = [&]() {
+        std::cout.write(pChStartAt, pChAt - pChStartAt);
+        pChAt = pChStartAt;
+    };
+    ClElementTexts::const_iterator itrAt = crClTextsAg.begin();
+    const ClElementTexts::const_iterator itrEndAt = crClTextsAg.end();
+    for (size_t i = 0; i < sztRowsAg; ++i) {
+        *pChAt++ = '<';
+        *pChAt++ = ' ';
+        for (size_t j = 0; j < sztRowLengthAg && itrAt != itrEndAt; ++j, ++itrAt) {
+            const std::string_view svTextAt = *itrAt;
+            if (svTextAt.size() < sztWidthAg) {
+                const size_t sztPadAt = sztWidthAg - svTextAt.size();
+                std::memset(pChAt, ' ', sztPadAt);
+                pChAt += sztPadAt;
+            }
+            std::memcpy(pChAt, svTextAt.data(), svTextAt.size());
+            pChAt += svTextAt.size();
+            if (j + 1 < sztRowLengthAg) {
+                *pChAt++ = ',';
+                *pChAt++ = ' ';
+            }
+            if (static_cast<size_t>(pChAt - pChStartAt) >= cSztChunkAt) flushAt();
+        }
+        *pChAt++ = ' ';
+        *pChAt++ = '>';
+        *pChAt++ = '\n';
+        if (static_cast<size_t>(pChAt - pChStartAt) >= cSztChunkAt) flushAt();
+    }
+    flushAt();
+    std::cout << std::flush;
+}
+
 }  // namespace
 
 std::string ClTerm::formatFileElement(int inIndexAg) const {
@@ -48,6 +100,7 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(!m_strVarName.empty(), "Internal Error at printTerm(.).");
     m_lstStrElement.clear();
     m_sztElementWidth = 0;
+    if (isConsoleEcho()) m_lstStrElement.reserve(elementCount(*this), longestDisplayText(m_blCmplx));
     vqfile::ClValueText clFileAt(m_strVarName);
 
     const size_t sztCountAt = m_blCmplx ? m_vlrCplxDb.size() : m_vlrDb.size();
@@ -88,26 +141,5 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(clFileAt.commit(), "\"vq\" can't open file:" + m_strVarName);
 
     if (!isConsoleEcho() || !blToConsole) return;
-    // The echo goes out in pieces of one reused buffer: a text the size of the whole echo
-    // would be megabytes of fresh pages for a large matrix.
-    const size_t cSztEchoChunkAt = 64 << 10;
-    std::string strEchoAt;
-    strEchoAt.reserve(cSztEchoChunkAt + m_sztElementWidth + 8);
-    auto itrAt = m_lstStrElement.begin();
-    for (size_t i = 0; i < sztRowsAt; ++i) {
-        strEchoAt += "< ";
-        for (size_t j = 0; j < sztRowLengthAt && itrAt != m_lstStrElement.end(); ++j, ++itrAt) {
-            if (itrAt->size() < m_sztElementWidth) {
-                strEchoAt.append(m_sztElementWidth - itrAt->size(), ' ');
-            }
-            strEchoAt += *itrAt;
-            if (j + 1 < sztRowLengthAt) strEchoAt += ", ";
-            if (strEchoAt.size() >= cSztEchoChunkAt) {
-                std::cout << strEchoAt;
-                strEchoAt.clear();
-            }
-        }
-        strEchoAt += " >\n";
-    }
-    std::cout << strEchoAt << std::flush;
+    echoTexts(m_lstStrElement, m_sztElementWidth, sztRowsAt, sztRowLengthAt);
 }

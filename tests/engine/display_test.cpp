@@ -29,7 +29,7 @@ std::string realText(double dbAg, size_t sztCountAg = 1) {
     ClTerm clAt("");
     clAt.m_vlrDb = std::valarray<double>(dbAg, sztCountAg);
     clAt.formatDisplayElement(0);
-    return clAt.m_lstStrElement.back();
+    return std::string(clAt.m_lstStrElement.back());
 }
 
 std::string complexText(TyCplx cplxAg, size_t sztCountAg = 1) {
@@ -37,7 +37,7 @@ std::string complexText(TyCplx cplxAg, size_t sztCountAg = 1) {
     clAt.m_blCmplx = true;
     clAt.m_vlrCplxDb = std::valarray<TyCplx>(cplxAg, sztCountAg);
     clAt.formatDisplayElement(0);
-    return clAt.m_lstStrElement.back();
+    return std::string(clAt.m_lstStrElement.back());
 }
 
 TEST_F(DisplayTest, DefaultSettingsExamples) {
@@ -138,7 +138,8 @@ TEST_F(DisplayTest, WidthCountsTheUnreplacedTextAndValuesStayUntouched) {
     EXPECT_EQ(clAt.m_sztElementWidth, 2u);
     clAt.formatDisplayElement(2);
     EXPECT_EQ(clAt.m_sztElementWidth, 4u);
-    EXPECT_EQ(clAt.m_lstStrElement, (std::list<std::string>{"0", "1", "12.5"}));
+    EXPECT_EQ(std::vector<std::string>(clAt.m_lstStrElement.begin(), clAt.m_lstStrElement.end()),
+              (std::vector<std::string>{"0", "1", "12.5"}));
     EXPECT_EQ(clAt.m_vlrDb[1], 0.9999999);
 }
 

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/vqMtrx.h"
 #include "support/childRun.h"
@@ -306,6 +309,49 @@ TEST_F(WriterTest, LongEchoIsWholeAndInOrder) {
     EXPECT_EQ(strEchoAt, strExpectedAt);
 }
 
+// The longest element texts (two negative 16-digit numbers with three-digit exponents) and the shortest
+// rows (one element each) across many pieces of the echo.
+TEST_F(WriterTest, LongestTextsAndShortestRowsEchoWhole) {
+    outputHeld = false;
+    printDigits = 16;
+    const size_t sztOrderAt = 120;
+    std::vector<TyCplx> vecAt(sztOrderAt * sztOrderAt);
+    for (size_t i = 0; i < vecAt.size(); ++i) {
+        const double dbAt = -1.234567890123457e-300 * static_cast<double>(i % 7 + 1);
+        vecAt[i] = TyCplx(dbAt, 1.5 * dbAt);
+    }
+    ClTerm clAt("c.val");
+    setComplex(clAt, vecAt);
+    clAt.m_pTcVqMtrxCplxDb = new TcVqMtrx<TyCplx>(clAt.m_vlrCplxDb, sztOrderAt, sztOrderAt);
+    std::string strExpectedAt;
+    char achAt[64];
+    for (size_t i = 0; i < sztOrderAt; ++i) {
+        strExpectedAt += "< ";
+        for (size_t j = 0; j < sztOrderAt; ++j) {
+            const TyCplx cplxAt = vecAt[i * sztOrderAt + j];
+            std::snprintf(achAt, sizeof achAt, "%.16g%.16gi", cplxAt.real(), cplxAt.imag());
+            strExpectedAt += std::string(47 - std::strlen(achAt), ' ') + achAt;
+            if (j + 1 < sztOrderAt) strExpectedAt += ", ";
+        }
+        strExpectedAt += " >\n";
+    }
+    EXPECT_EQ(printCapturing(clAt, true), strExpectedAt);
+    EXPECT_EQ(clAt.m_sztElementWidth, 47u);
+
+    printDigits = 6;
+    const size_t sztRowsAt = 30000;
+    std::vector<double> vecColumnAt(sztRowsAt);
+    strExpectedAt.clear();
+    for (size_t i = 0; i < sztRowsAt; ++i) {
+        vecColumnAt[i] = static_cast<double>(i) - 0.5;
+        std::snprintf(achAt, sizeof achAt, "< %7g >\n", vecColumnAt[i]);
+        strExpectedAt += achAt;
+    }
+    ClTerm clColumnAt("col.val");
+    setRealMatrix(clColumnAt, vecColumnAt, sztRowsAt, 1);
+    EXPECT_EQ(printCapturing(clColumnAt, true), strExpectedAt);
+}
+
 TEST_F(WriterTest, EchoGatesAndTextCollection) {
     ClTerm clAt("g.val");
     setReal(clAt, {1, -0.0, 2});
@@ -314,7 +360,8 @@ TEST_F(WriterTest, EchoGatesAndTextCollection) {
     // Echo on but not wanted by the caller: texts collected, nothing written.
     outputHeld = false;
     EXPECT_EQ(printCapturing(clAt, false), "");
-    EXPECT_EQ(clAt.m_lstStrElement, (std::list<std::string>{"1", "0", "2"}));
+    EXPECT_EQ(std::vector<std::string>(clAt.m_lstStrElement.begin(), clAt.m_lstStrElement.end()),
+              (std::vector<std::string>{"1", "0", "2"}));
     EXPECT_EQ(clAt.m_sztElementWidth, 2u);  // the negative zero counts two characters
     EXPECT_EQ(writtenFile("g.val"), strFileAt);
 
