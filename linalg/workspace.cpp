@@ -9,19 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "utility/addressSanitizer.h"
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool kExactBlocksGlb = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool kExactBlocksGlb = true;
-#else
-const bool kExactBlocksGlb = false;
-#endif
-#else
-const bool kExactBlocksGlb = false;
-#endif
+const bool kExactBlocksGlb = VQ_ADDRESS_SANITIZER;
 
 const size_t kHugePage = size_t(2) << 20;
 
