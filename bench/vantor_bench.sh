@@ -2,7 +2,7 @@
 # bench/vantor_bench.sh
 # Times vantor and a plain numpy Taylor loop as whole processes on the same seeded value files.
 #
-#   bash bench/vantor_bench.sh            sizes 50 100 200 400, real and complex, 5 runs each
+#   bash bench/vantor_bench.sh            sizes 50 100 200 400 800, real and complex, 5 runs each
 #   SIZES="50 100" RUNS=3 VQ_BUILD_DIR=/tmp/b bash bench/vantor_bench.sh
 #
 # Each figure is the median wall time of RUNS runs, reading the file, summing the series,
@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
-sizes=${SIZES:-"50 100 200 400"}
+sizes=${SIZES:-"50 100 200 400 800"}
 runs=${RUNS:-5}
 seed=${SEED:-20261215}
 numpy_script=$here/bench/vantor_numpy.py
