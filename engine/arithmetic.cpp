@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/termKind.h"
+
 namespace {
 
 enum EnmShape { EnmScalar, EnmVector, EnmMatrix };
@@ -15,10 +17,7 @@ template <class T>
 struct StKind;
 
 template <>
-struct StKind<double> {
-    static std::valarray<double>& array(ClTerm& r) { return r.m_vlrDb; }
-    static TcVqMtrx<double>*& view(ClTerm& r) { return r.m_pTcVqMtrxDb; }
-    static TcInvsMtrx<double>*& cache(ClTerm& r) { return r.m_pTcInvsMtrxDb; }
+struct StKind<double> : StTermKind<double> {
     static void invert(ClTerm& r) { makeInvs(r); }
     static bool isZero(double db) { return db == 0.0; }
     static const char* minusShapeText() { return "Matrix - operatio with differenct column/row size."; }
@@ -29,10 +28,7 @@ struct StKind<double> {
 };
 
 template <>
-struct StKind<TyCplx> {
-    static std::valarray<TyCplx>& array(ClTerm& r) { return r.m_vlrCplxDb; }
-    static TcVqMtrx<TyCplx>*& view(ClTerm& r) { return r.m_pTcVqMtrxCplxDb; }
-    static TcInvsMtrx<TyCplx>*& cache(ClTerm& r) { return r.m_pTcInvsMtrxCplxDb; }
+struct StKind<TyCplx> : StTermKind<TyCplx> {
     static void invert(ClTerm& r) { makeCplxInvs(r); }
     static bool isZero(const TyCplx& cplx) { return cplx.real() == 0.0 && cplx.imag() == 0.0; }
     static const char* minusShapeText() { return "Matrix - operatio with different matrix size."; }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/termKind.h"
+
 namespace {
 
 // ---- Element-wise tables: the name is resolved once to a loop over the whole array --------
@@ -102,10 +104,7 @@ template <class T>
 struct StKind;
 
 template <>
-struct StKind<double> {
-    static std::valarray<double>& array(ClTerm& r) { return r.m_vlrDb; }
-    static TcVqMtrx<double>*& view(ClTerm& r) { return r.m_pTcVqMtrxDb; }
-    static TcInvsMtrx<double>*& cache(ClTerm& r) { return r.m_pTcInvsMtrxDb; }
+struct StKind<double> : StTermKind<double> {
     static double magnitude(double db) { return absDouble(db); }
     static double realPart(double db) { return db; }
     static double imagPart(double) { return 0.0; }
@@ -115,10 +114,7 @@ struct StKind<double> {
 };
 
 template <>
-struct StKind<TyCplx> {
-    static std::valarray<TyCplx>& array(ClTerm& r) { return r.m_vlrCplxDb; }
-    static TcVqMtrx<TyCplx>*& view(ClTerm& r) { return r.m_pTcVqMtrxCplxDb; }
-    static TcInvsMtrx<TyCplx>*& cache(ClTerm& r) { return r.m_pTcInvsMtrxCplxDb; }
+struct StKind<TyCplx> : StTermKind<TyCplx> {
     static double magnitude(const TyCplx& crAg) { return std::abs(crAg); }
     static double realPart(const TyCplx& crAg) { return crAg.real(); }
     static double imagPart(const TyCplx& crAg) { return crAg.imag(); }

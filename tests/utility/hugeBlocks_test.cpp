@@ -9,8 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "utility/addressSanitizer.h"
-
 namespace {
 
 // The "THPeligible" line of the mapping that holds pAg, or "" when there is none.
@@ -39,25 +37,17 @@ bool hugePagesOffered() {
     return !strModeAt.empty() && strModeAt.find("[never]") == std::string::npos;
 }
 
-class HugeBlocksTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (VQ_ADDRESS_SANITIZER) GTEST_SKIP() << "the sanitizer's allocation functions are in place";
-    }
-};
-
-TEST_F(HugeBlocksTest, LargeBlocksSitOnHugePageBoundsAndAskForHugePages) {
+TEST(HugeBlocks, LargeBlocksSitOnHugePageBoundsAndAskForHugePages) {
     const size_t kMegabyte = size_t(1) << 20;
     for (size_t sztBytesAt : {4 * kMegabyte, 8 * kMegabyte + 24, 40 * kMegabyte}) {
         char* pChAt = new char[sztBytesAt];
         EXPECT_EQ(reinterpret_cast<uintptr_t>(pChAt) % (2 * kMegabyte), 0u) << sztBytesAt;
         std::memset(pChAt, 7, sztBytesAt);
         EXPECT_EQ(pChAt[sztBytesAt - 1], 7);
-        if (hugePagesOffered()) {
-            const std::string strEligibleAt = hugePageEligibility(pChAt);
-            ASSERT_FALSE(strEligibleAt.empty()) << sztBytesAt;
-            EXPECT_EQ(strEligibleAt.back(), '1') << strEligibleAt;
-        }
+        // Where the kernel offers no huge pages at all, the advice makes no block eligible.
+        const std::string strEligibleAt = hugePageEligibility(pChAt);
+        ASSERT_FALSE(strEligibleAt.empty()) << sztBytesAt;
+        EXPECT_EQ(strEligibleAt.back(), hugePagesOffered() ? '1' : '0') << strEligibleAt;
         delete[] pChAt;
     }
     // Small blocks are the C library's as they are.
@@ -71,7 +61,7 @@ TEST_F(HugeBlocksTest, LargeBlocksSitOnHugePageBoundsAndAskForHugePages) {
 
 int inHandlerCallsGlb = 0;
 
-TEST_F(HugeBlocksTest, FailuresThrowReturnNullAndCallTheHandler) {
+TEST(HugeBlocks, FailuresThrowReturnNullAndCallTheHandler) {
     const size_t sztTooMuchAt = std::numeric_limits<size_t>::max() / 2;
     EXPECT_THROW(static_cast<void>(::operator new(sztTooMuchAt)), std::bad_alloc);
     EXPECT_THROW(static_cast<void>(::operator new[](sztTooMuchAt)), std::bad_alloc);
