@@ -37,10 +37,6 @@ void appendFileElement(std::string& rStrOutAg, const ClTerm& crClAg, size_t sztI
     rStrOutAg += 'i';
 }
 
-size_t elementCount(const ClTerm& crClAg) {
-    return crClAg.m_blCmplx ? crClAg.m_vlrCplxDb.size() : crClAg.m_vlrDb.size();
-}
-
 // A sign, the digits, the point and "e-308"; a complex text has two numbers, "+" and "i".
 size_t longestDisplayText(bool blCmplxAg) {
     const size_t sztNumberAt = static_cast<size_t>(printDigits) + 7;
@@ -100,10 +96,10 @@ void ClTerm::printTerm(bool blToConsole) {
     qAssert(!m_strVarName.empty(), "Internal Error at printTerm(.).");
     m_lstStrElement.clear();
     m_sztElementWidth = 0;
-    if (isConsoleEcho()) m_lstStrElement.reserve(elementCount(*this), longestDisplayText(m_blCmplx));
     vqfile::ClValueText clFileAt(m_strVarName);
 
     const size_t sztCountAt = m_blCmplx ? m_vlrCplxDb.size() : m_vlrDb.size();
+    if (isConsoleEcho()) m_lstStrElement.reserve(sztCountAt, longestDisplayText(m_blCmplx));
     size_t sztRowsAt = 1;
     size_t sztRowLengthAt = sztCountAt;
     std::string& rStrTextAt = clFileAt.text();
