@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "engine/textRules.h"
 #include "engine/vqMtrx.h"
+
+using vqtext::isLeadByte;
 
 namespace vqstmt {
 
@@ -66,7 +69,7 @@ void splitCharacters(const std::string& crStrAg, StScratch& rStAg) {
     rStAg.m_vecSztOffset.clear();
     for (size_t i = 0; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
         const unsigned char uchAt = static_cast<unsigned char>(crStrAg[i]);
-        const bool blLeadAt = (uchAt >= 0x81 && uchAt <= 0x9F) || (uchAt >= 0xE0 && uchAt <= 0xEF);
+        const bool blLeadAt = isLeadByte(uchAt);
         int inCodeAt = uchAt;
         if (blLeadAt) {
             inCodeAt = uchAt * 256;

@@ -5,6 +5,10 @@
 
 #include <sstream>
 
+#include "engine/textRules.h"
+
+using vqtext::withExtension;
+
 namespace {
 
 // The block's text is gathered first and replaces the file whole at its closing statement, so
@@ -21,10 +25,6 @@ void copyBlock(std::string& rStrTextAg, std::istream& rIstreamAg, int& rInLinesA
         rStrTextAg += strLineAt;
         rStrTextAg += '\n';
     }
-}
-
-std::string withExtension(const std::string& crStrNameAg, const char* pchExtensionAg) {
-    return crStrNameAg.find('.') == std::string::npos ? crStrNameAg + pchExtensionAg : crStrNameAg;
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <new>
 
+#include "engine/textRules.h"
+
+using vqtext::isBlankChar;
+
 namespace {
 
 char closerOf(char chOpenAg) { return strCloseBracketStt[strOpenBracketStt.find(chOpenAg)]; }
@@ -17,8 +21,6 @@ size_t partnerOf(const std::string& crStrAg, size_t sztOpenAg) {
     StPairOld stPairAt(crStrAg[sztOpenAg], closerOf(crStrAg[sztOpenAg]));
     return findPairedBracket(crStrAg, sztOpenAg, crStrAg.size(), stPairAt);
 }
-
-bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
 
 // The first "|" outside bracket groups, from position 0; npos when there is none. An opener
 // without partner ends the search. Two-byte characters are stepped over whole, so their

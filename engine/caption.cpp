@@ -5,6 +5,10 @@
 
 #include <iostream>
 
+#include "engine/textRules.h"
+
+using vqtext::withExtension;
+
 namespace {
 
 // Every line counts, the text after the last line end too, so a file that ended with a line
@@ -50,8 +54,7 @@ bool executePrint(qo::ClRegularString& rQrgMatchAg) {
     qAssert(ClTmpVar::FindStt(strNameAt, ClTmpVar::m_lstpClTmpVarStt.begin()) == nullptr,
             "Dont use !print(...) for temporary variable:" + strNameAt);
     if (!strBracesAt.empty()) strNameAt += computeNamePart(strBracesAt, strStatementAt);
-    const std::string strFileAt =
-        strNameAt.find('.') == std::string::npos ? strNameAt + ".val" : strNameAt;
+    const std::string strFileAt = withExtension(strNameAt, ".val");
     setCaptionLines(strFileAt, strCaptionAt);
     if (isConsoleEcho() && strFileAt == "_dt.val") std::cout << "#g " << strCaptionAt << '\n';
     return true;

@@ -6,25 +6,18 @@
 #include <iostream>
 #include <streambuf>
 
+#include "engine/fileStore.h"
 #include "engine/nesting.h"
+#include "engine/textRules.h"
+
+using vqtext::withExtension;
+
+using vqtext::startsWith;
 
 namespace {
 
 // A command file that runs itself, directly or through others, ends here.
 int inFileDepthGlb = 0;
-
-// Reads the file's text in place, without a second copy for the stream.
-class ClTextBuffer : public std::streambuf {
-public:
-    explicit ClTextBuffer(std::string& rStrAg) {
-        char* pchAt = rStrAg.empty() ? nullptr : &rStrAg[0];
-        setg(pchAt, pchAt, pchAt + rStrAg.size());
-    }
-};
-
-bool startsWith(const std::string& crStrAg, const char* pchAg) {
-    return crStrAg.compare(0, std::char_traits<char>::length(pchAg), pchAg) == 0;
-}
 
 void joinLine(std::string& rStrStatementAg, const std::string& crStrLineAg, bool blContinuingAg) {
     if (!rStrStatementAg.empty() && rStrStatementAg.back() != ',' &&
@@ -37,8 +30,7 @@ void joinLine(std::string& rStrStatementAg, const std::string& crStrLineAg, bool
 }  // namespace
 
 void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg) {
-    const std::string strFileAt =
-        crStrNameAg.find('.') == std::string::npos ? crStrNameAg + ".vq" : crStrNameAg;
+    const std::string strFileAt = withExtension(crStrNameAg, ".vq");
     vqnest::StDepthGuard clGuardAt(inFileDepthGlb);
     qAssert(inFileDepthGlb <= vqnest::cInMaxNestingGlb,
             "Command files nest deeper than " + std::to_string(vqnest::cInMaxNestingGlb) +
@@ -48,7 +40,7 @@ void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg)
     std::string strTextAt;
     qAssert(readFileText(strFileAt, strTextAt),
             "\"vq\" can't find the @ mark command file:" + strFileAt);
-    ClTextBuffer clBufferAt(strTextAt);
+    vqfile::ClTextStreambuf clBufferAt(strTextAt);
     std::istream clInAt(&clBufferAt);
 
     int inLineAt = 1;

@@ -5,9 +5,13 @@
 
 #include "engine/fastNumber.h"
 #include "engine/nesting.h"
+#include "engine/textRules.h"
 
 #include <charconv>
 #include <climits>
+
+using vqtext::isBlankChar;
+using vqtext::isLeadByte;
 
 const std::string strOperatorStt = "+-*/^%$";
 const std::string strOpenBracketStt = "{[(<";
@@ -39,12 +43,6 @@ struct StRiseScope {
     StRiseScope(const StRiseScope&) = delete;
     StRiseScope& operator=(const StRiseScope&) = delete;
 };
-
-bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
-
-bool isLeadByte(unsigned char uchAg) {
-    return (uchAg >= 0x81 && uchAg <= 0x9F) || (uchAg >= 0xE0 && uchAg <= 0xEF);
-}
 
 bool isDigitChar(char chAg) { return chAg >= '0' && chAg <= '9'; }
 
@@ -155,31 +153,6 @@ void makeZeroLike(const ClTerm& crClTermAg, ClTerm& rClZeroAg) {
     rClZeroAg.m_blCmplx = false;
 }
 
-// The accumulator ends with its expression: a plain value hands its array over, with the same
-// result as the copy; views and caches, which refer to their own term, are still copied.
-void takeAccumulator(ClTerm& rClAccumulatorAg, ClTerm& rClTermResultAg) {
-    const bool blPlainAt = rClAccumulatorAg.m_pTcVqMtrxDb == nullptr &&
-                           rClAccumulatorAg.m_pTcVqMtrxCplxDb == nullptr &&
-                           rClAccumulatorAg.m_pTcInvsMtrxDb == nullptr &&
-                           rClAccumulatorAg.m_pTcInvsMtrxCplxDb == nullptr;
-    if (!blPlainAt) {
-        rClTermResultAg = rClAccumulatorAg;
-        return;
-    }
-    dropViewsAndCaches(rClTermResultAg);
-    rClTermResultAg.m_inStart = rClAccumulatorAg.m_inStart;
-    rClTermResultAg.m_inSize = rClAccumulatorAg.m_inSize;
-    rClTermResultAg.m_inStride = rClAccumulatorAg.m_inStride;
-    rClTermResultAg.m_blCmplx = rClAccumulatorAg.m_blCmplx;
-    if (rClAccumulatorAg.m_blCmplx) {
-        rClTermResultAg.m_vlrDb.resize(0);
-        rClTermResultAg.m_vlrCplxDb.swap(rClAccumulatorAg.m_vlrCplxDb);
-    } else {
-        rClTermResultAg.m_vlrCplxDb.resize(0);
-        rClTermResultAg.m_vlrDb.swap(rClAccumulatorAg.m_vlrDb);
-    }
-}
-
 }  // namespace
 
 bool readFastNumber(const char* pchAg, size_t sztSizeAg, StFastNumber& rStAg) {
@@ -244,7 +217,7 @@ void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermRe
         ClTerm clZeroAt("");
         makeZeroLike(clAccumulatorAt, clZeroAt);
         clZeroAt.CalculateFourOperations("-", clAccumulatorAt);
-        clAccumulatorAt = clZeroAt;
+        takeValue(clAccumulatorAt, clZeroAt);
         strOpAt = strNextAt;
     } else {
         detectFirstTerm(strAt, clAccumulatorAt);
@@ -257,7 +230,7 @@ void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermRe
         clAccumulatorAt.CalculateFourOperations(strOpAt, clRightAt);
         strOpAt = strNextAt;
     }
-    takeAccumulator(clAccumulatorAt, rClTermResultAg);
+    takeValue(rClTermResultAg, clAccumulatorAt);
 }
 
 void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {

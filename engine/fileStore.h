@@ -36,9 +36,10 @@ public:
     ClValueText& operator=(const ClValueText&) = delete;
 
     std::string& text() { return m_strText; }
-    // Called as the text grows; false when its file cannot be written.
+    // Called as the text grows; false when its file cannot be written. An open file is still
+    // good between its writes, so only a full chunk or the first overflow needs a look.
     bool spillIfLong() {
-        if (m_pClFile == nullptr && m_strText.size() < cSztHeldValueMaxStt) return true;
+        if (m_strText.size() < (m_pClFile == nullptr ? cSztHeldValueMaxStt : cSztChunkStt)) return true;
         return spill();
     }
     // The whole text is in the file, or held for it; false when the file cannot be written.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/termKind.h"
+
 namespace {
 
 // A selection over a flat array. Kept wide so that start + p * stride never overflows,
@@ -45,14 +47,6 @@ bool evaluateRealOne(const std::string& crStrAg, double& rDbAg) {
     if (clTermAt.m_blCmplx || clTermAt.m_vlrDb.size() != 1) return false;
     rDbAg = clTermAt.m_vlrDb[0];
     return true;
-}
-
-size_t elementCount(const ClTerm& crClTermAg) {
-    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
-}
-
-bool isMatrix(const ClTerm& crClTermAg) {
-    return crClTermAg.m_pTcVqMtrxDb != nullptr || crClTermAg.m_pTcVqMtrxCplxDb != nullptr;
 }
 
 // Rows and row length from the view of the term's kind.

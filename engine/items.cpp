@@ -4,9 +4,11 @@
 #include "engine/vqMtrx.h"
 
 #include "engine/items.h"
+#include "engine/textRules.h"
+
+using vqtext::isBlankChar;
 
 namespace {
-bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
 }  // namespace
 
 // Trailing blanks of the remaining text are those of the whole text, so one trim at the start

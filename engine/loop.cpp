@@ -8,6 +8,8 @@
 #include <iostream>
 #include <new>
 
+#include "engine/termKind.h"
+
 int inLoopDepthStt = 0;
 
 namespace {
@@ -44,14 +46,6 @@ size_t findPlain(const std::string& crStrAg, const char* pchAg, size_t sztFromAg
         if (crStrAg.compare(i, sztLengthAt, pchAg) == 0) return i;
     }
     return std::string::npos;
-}
-
-size_t elementCount(const ClTerm& crClTermAg) {
-    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
-}
-
-bool isMatrix(const ClTerm& crClTermAg) {
-    return crClTermAg.m_pTcVqMtrxDb != nullptr || crClTermAg.m_pTcVqMtrxCplxDb != nullptr;
 }
 
 // Each element is the one before plus the stride, so the sums happen in this order and in no

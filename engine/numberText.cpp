@@ -29,10 +29,17 @@ void appendGeneral(std::string& rStrOutAg, double dbValueAg, int inPrecisionAg) 
     rStrOutAg.append(achTextAt, sztLengthAt);
 }
 
+void appendGeneralText(std::string& rStrOutAg, double dbValueAg, int inPrecisionAg) {
+    const size_t sztStartAt = rStrOutAg.size();
+    appendGeneral(rStrOutAg, dbValueAg, inPrecisionAg);
+    if (rStrOutAg.size() == sztStartAt + 2 && rStrOutAg.compare(sztStartAt, 2, "-0") == 0) {
+        rStrOutAg.erase(sztStartAt, 1);
+    }
+}
+
 std::string generalText(double dbValueAg, int inPrecisionAg) {
     std::string strAt;
-    appendGeneral(strAt, dbValueAg, inPrecisionAg);
-    if (strAt == "-0") strAt = "0";
+    appendGeneralText(strAt, dbValueAg, inPrecisionAg);
     return strAt;
 }
 

@@ -11,7 +11,8 @@ namespace vqtext {
 // without fixed or scientific flag writes it, but with an exponent of at least three digits.
 void appendGeneral(std::string& rStrOutAg, double dbValueAg, int inPrecisionAg);
 
-// The same as a new text, with a negative zero written "0".
+// The same with a negative zero written "0", appended or as a new text.
+void appendGeneralText(std::string& rStrOutAg, double dbValueAg, int inPrecisionAg);
 std::string generalText(double dbValueAg, int inPrecisionAg);
 
 }  // namespace vqtext

@@ -11,6 +11,10 @@
 
 #include "engine/fastNumber.h"
 #include "engine/fileStore.h"
+#include "engine/termKind.h"
+#include "engine/textRules.h"
+
+using vqtext::isBlankChar;
 
 namespace {
 
@@ -59,10 +63,6 @@ bool evaluateCount(const std::string& crStrTextAg, ClTerm& rClScratchAg, double 
     return true;
 }
 
-size_t elementCount(const ClTerm& crClTermAg) {
-    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
-}
-
 // A data line written "<< ... >>" is a sequence expression; the reader got it without the
 // outer brackets and puts them back.
 std::string rewrapSequenceRow(const std::string& crStrInnerAg) {
@@ -79,8 +79,6 @@ void removeTrailingCr(std::string& rStrAg) {
 }
 
 namespace {
-
-bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
 
 // getStrFromGtToLt without a string per line: every line is read into one buffer, whose
 // capacity a matrix's rows share, and a data line's inner text is a range of it.

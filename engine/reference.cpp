@@ -3,6 +3,8 @@
 // pattern engine reads the whole remaining expression at a microsecond per character.
 #include "engine/reference.h"
 
+#include "engine/vqMtrx.h"
+
 namespace vqref {
 
 // Name (a Greek lead letter only first), computed part, extension to the end, index opener.
@@ -25,10 +27,6 @@ bool isNameChar(unsigned char uchAg) {
            (uchAg >= '0' && uchAg <= '9') || uchAg == '_';
 }
 bool isNameTail(unsigned char uchAg) { return uchAg == '_' || uchAg == '\'' || uchAg == '`'; }
-bool isLeadByte(unsigned char uchAg) {
-    return (uchAg >= 0x81 && uchAg <= 0x9F) || (uchAg >= 0xE0 && uchAg <= 0xEF);
-}
-
 // The byte length of the first name character, 0 when the text starts with none.
 size_t nameFirstLength(const std::string& crStrAg) {
     const unsigned char uchAt = static_cast<unsigned char>(crStrAg[0]);
@@ -41,17 +39,10 @@ size_t nameFirstLength(const std::string& crStrAg) {
     return (isNameChar(uchAt) && !(uchAt >= '0' && uchAt <= '9')) ? 1 : 0;
 }
 
-// Whole characters: a lead byte takes its follower with it, a lead byte at the end stands alone.
-size_t nextChar(const std::string& crStrAg, size_t sztAg) {
-    return (isLeadByte(static_cast<unsigned char>(crStrAg[sztAg])) && sztAg + 2 <= crStrAg.size())
-               ? sztAg + 2
-               : sztAg + 1;
-}
-
 // The end of B that opens at the position, or the position itself when none does.
 size_t bracesEnd(const std::string& crStrAg, size_t sztOpenAg) {
     if (sztOpenAg >= crStrAg.size() || crStrAg[sztOpenAg] != '{') return sztOpenAg;
-    for (size_t i = sztOpenAg + 1; i < crStrAg.size(); i = nextChar(crStrAg, i)) {
+    for (size_t i = sztOpenAg + 1; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
         const char chAt = crStrAg[i];
         if (chAt == '{') return sztOpenAg;
         if (chAt == '}') return i > sztOpenAg + 1 ? i + 1 : sztOpenAg;
@@ -61,7 +52,7 @@ size_t bracesEnd(const std::string& crStrAg, size_t sztOpenAg) {
 
 bool endsWithOpener(const std::string& crStrAg, size_t sztFromAg) {
     size_t sztLastAt = sztFromAg;
-    for (size_t i = sztFromAg; i < crStrAg.size(); i = nextChar(crStrAg, i)) sztLastAt = i;
+    for (size_t i = sztFromAg; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) sztLastAt = i;
     return crStrAg[sztLastAt] == '[';
 }
 

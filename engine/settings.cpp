@@ -5,6 +5,10 @@
 
 #include <sstream>
 
+#include "engine/textRules.h"
+
+using vqtext::startsWith;
+
 int printDigits = 6;
 bool consoleOutput = true;
 bool outputHeld = true;
@@ -14,10 +18,6 @@ double zeroSuppressSize = 4.0;
 bool isConsoleEcho() { return consoleOutput && !outputHeld; }
 
 namespace {
-
-bool startsWith(const std::string& crStrAg, const char* pchPrefixAg) {
-    return crStrAg.compare(0, std::char_traits<char>::length(pchPrefixAg), pchPrefixAg) == 0;
-}
 
 std::string textAfter(const std::string& crStrAg, size_t sztCountAg) {
     return crStrAg.size() > sztCountAg ? crStrAg.substr(sztCountAg) : std::string();

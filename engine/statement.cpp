@@ -7,6 +7,10 @@
 #include <sstream>
 
 #include "engine/assignment.h"
+#include "engine/termKind.h"
+#include "engine/textRules.h"
+
+using vqtext::withExtension;
 
 namespace {
 
@@ -49,26 +53,15 @@ void evaluateRightSide(std::string& rStrRightAg, ClTerm& rClTermAg) {
     calculateExpression(rStrRightAg, rClTermAg);
 }
 
-// Truncation toward zero; NaN and values beyond int answer false (no defined int exists).
-bool truncateToInt(double dbAg, int& rInAg) {
-    if (!(dbAg > -2147483649.0 && dbAg < 2147483648.0)) return false;
-    rInAg = static_cast<int>(dbAg);
-    return true;
-}
-
 // The mode stays set on the stream: later integers print in hexadecimal until a loop-count
 // line switches it back.
 void printHexadecimal(const ClTerm& crClTermAg) {
     qAssert(!crClTermAg.m_blCmplx && crClTermAg.m_vlrDb.size() == 1,
             "0x = hex value operation requests real scalar value.");
     int inAt = 0;
-    qAssert(truncateToInt(crClTermAg.m_vlrDb[0], inAt),
+    qAssert(integerPart(crClTermAg.m_vlrDb[0], inAt),
             "0x = hex value operation requests int range value.");
     std::cout << "0x" << std::hex << inAt << '\n';
-}
-
-size_t elementCount(const ClTerm& crClTermAg) {
-    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
 }
 
 void storeIntoTemporary(ClTerm& rClTemporaryAg, const std::string& crStrIndexAg, ClTerm& rClTermAg) {
@@ -90,9 +83,7 @@ void storeIntoTemporary(ClTerm& rClTemporaryAg, const std::string& crStrIndexAg,
 // leaves it as it was.
 void storeIntoFile(const std::string& crStrNameAg, const std::string& crStrIndexAg, ClTerm& rClTermAg) {
     const std::string strFileAt =
-        crStrNameAg.empty() ? std::string("_dt.val")
-                            : crStrNameAg.find('.') == std::string::npos ? crStrNameAg + ".val"
-                                                                         : crStrNameAg;
+        crStrNameAg.empty() ? std::string("_dt.val") : withExtension(crStrNameAg, ".val");
     ClTerm clLeftAt(strFileAt);
     if (!crStrIndexAg.empty()) {
         clLeftAt.ConvertFileToValue(strFileAt);

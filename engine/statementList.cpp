@@ -6,12 +6,14 @@
 #include <iostream>
 
 #include "engine/items.h"
+#include "engine/textRules.h"
+
+using vqtext::withExtension;
 
 namespace {
 
 void runCommandFileStatement(const std::string& crStrItemAg, ClTerm& rClTermResultAg) {
-    std::string strNameAt = crStrItemAg.substr(2);
-    if (strNameAt.find('.') == std::string::npos) strNameAt += ".vr";
+    const std::string strNameAt = withExtension(crStrItemAg.substr(2), ".vr");
     ClTmpVar clScopeAt;
     executeCommandFile(strNameAt, rClTermResultAg);
 }

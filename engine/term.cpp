@@ -4,6 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include <algorithm>
+#include <utility>
 
 ClTerm::ClTerm(std::string strNameAg)
     : m_pTcVqMtrxDb(nullptr), m_pTcVqMtrxCplxDb(nullptr), m_inStart(0), m_inSize(0),
@@ -88,6 +89,35 @@ void dropViewsAndCaches(ClTerm& rClTermAg) {
     rClTermAg.m_pTcInvsMtrxDb = nullptr;
     delete rClTermAg.m_pTcInvsMtrxCplxDb;
     rClTermAg.m_pTcInvsMtrxCplxDb = nullptr;
+}
+
+void takeValue(ClTerm& rClTargetAg, ClTerm& rClSourceAg) {
+    if (&rClTargetAg == &rClSourceAg) return;
+    dropViewsAndCaches(rClTargetAg);
+    rClTargetAg.m_inStart = rClSourceAg.m_inStart;
+    rClTargetAg.m_inSize = rClSourceAg.m_inSize;
+    rClTargetAg.m_inStride = rClSourceAg.m_inStride;
+    rClTargetAg.m_blCmplx = rClSourceAg.m_blCmplx;
+    if (rClSourceAg.m_blCmplx) {
+        rClTargetAg.m_vlrDb.resize(0);
+        rClTargetAg.m_vlrCplxDb.swap(rClSourceAg.m_vlrCplxDb);
+        if (rClSourceAg.m_pTcVqMtrxCplxDb != nullptr) {
+            rClTargetAg.m_pTcVqMtrxCplxDb =
+                new TcVqMtrx<TyCplx>(rClTargetAg.m_vlrCplxDb, rClSourceAg.m_pTcVqMtrxCplxDb->m_sztColumn,
+                                     rClSourceAg.m_pTcVqMtrxCplxDb->m_sztRow);
+        }
+        // A cache refers only to its own arrays, so it changes hands as it is.
+        std::swap(rClTargetAg.m_pTcInvsMtrxCplxDb, rClSourceAg.m_pTcInvsMtrxCplxDb);
+    } else {
+        rClTargetAg.m_vlrCplxDb.resize(0);
+        rClTargetAg.m_vlrDb.swap(rClSourceAg.m_vlrDb);
+        if (rClSourceAg.m_pTcVqMtrxDb != nullptr) {
+            rClTargetAg.m_pTcVqMtrxDb = new TcVqMtrx<double>(
+                rClTargetAg.m_vlrDb, rClSourceAg.m_pTcVqMtrxDb->m_sztColumn, rClSourceAg.m_pTcVqMtrxDb->m_sztRow);
+        }
+        std::swap(rClTargetAg.m_pTcInvsMtrxDb, rClSourceAg.m_pTcInvsMtrxDb);
+    }
+    rClSourceAg.clear();
 }
 
 // The kind flag is left to the caller.

@@ -1,6 +1,7 @@
 // engine/termKind.h
 // The members of a term that hold one kind of element, picked by the element type: code
 // written once as a template reaches the real or the complex array, view and inverse cache.
+// Also the term's element count and shape, whichever its kind.
 #ifndef VQ_ENGINE_TERMKIND_H
 #define VQ_ENGINE_TERMKIND_H
 
@@ -22,5 +23,13 @@ struct StTermKind<TyCplx> {
     static TcVqMtrx<TyCplx>*& view(ClTerm& r) { return r.m_pTcVqMtrxCplxDb; }
     static TcInvsMtrx<TyCplx>*& cache(ClTerm& r) { return r.m_pTcInvsMtrxCplxDb; }
 };
+
+inline size_t elementCount(const ClTerm& crClTermAg) {
+    return crClTermAg.m_blCmplx ? crClTermAg.m_vlrCplxDb.size() : crClTermAg.m_vlrDb.size();
+}
+
+inline bool isMatrix(const ClTerm& crClTermAg) {
+    return crClTermAg.m_pTcVqMtrxDb != nullptr || crClTermAg.m_pTcVqMtrxCplxDb != nullptr;
+}
 
 #endif

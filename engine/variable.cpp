@@ -8,16 +8,12 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
 // Truncation toward zero; NaN and values beyond int answer false (no defined int exists).
-bool truncateToInt(double dbAg, int& rInAg) {
+bool integerPart(double dbAg, int& rInAg) {
     if (!(dbAg > -2147483649.0 && dbAg < 2147483648.0)) return false;
     rInAg = static_cast<int>(dbAg);
     return true;
 }
-
-}  // namespace
 
 // "{i,i+1}" with i = 2 gives "{2,3}": the braces hold a vector literal of integer parts.
 std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg) {
@@ -30,7 +26,7 @@ std::string computeNamePart(const std::string& crStrBracesAg, const std::string&
     std::string strListAt;
     for (size_t i = 0; i < clValueAt.m_vlrDb.size(); ++i) {
         int inAt = 0;
-        qAssert(truncateToInt(clValueAt.m_vlrDb[i], inAt),
+        qAssert(integerPart(clValueAt.m_vlrDb[i], inAt),
                 "Abnormal Curly Brace variable:" + crStrContextAg);
         if (i > 0) strListAt += ",";
         strListAt += std::to_string(inAt);

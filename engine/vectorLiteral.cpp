@@ -9,6 +9,9 @@
 
 #include "engine/fastNumber.h"
 #include "engine/items.h"
+#include "engine/textRules.h"
+
+using vqtext::isBlankChar;
 
 namespace {
 
@@ -62,8 +65,6 @@ void storeElement(ClTerm& rClTermAg, size_t sztIndexAg, bool blCmplxAg, const Ty
         rClTermAg.m_vlrDb[sztIndexAg] = crCplxAg.real();
     }
 }
-
-bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
 
 bool isDigitChar(char chAg) { return chAg >= '0' && chAg <= '9'; }
 

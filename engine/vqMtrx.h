@@ -56,6 +56,9 @@ public:
 
 void ConvertToComplex(ClTerm& rClTermAg);
 void dropViewsAndCaches(ClTerm& rClTermAg);  // both views and both inverse caches
+// rClTargetAg = rClSourceAg by taking over the array, the view's shape and the inverse cache
+// instead of copying them; the source ends cleared.
+void takeValue(ClTerm& rClTargetAg, ClTerm& rClSourceAg);
 void MatchComplexKind(ClTerm& rClLeftAg, ClTerm& rClRightAg);
 
 // ---- Inverse computation -------------------------------------------------------------------
@@ -158,6 +161,8 @@ bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 // "{1+1,3}" gives "{2,3}"; a value that names no such part fails with crStrContextAg quoted.
 std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg);
+// The integer part of x; false for NaN and outside the int range.
+bool integerPart(double dbAg, int& rInAg);
 
 // ---- Statements ----------------------------------------------------------------------------
 void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg);

@@ -16,11 +16,7 @@ const int cInFileDigitsGlb = 16;
 void appendCount(std::string& rStrOutAg, size_t sztAg) { rStrOutAg += std::to_string(sztAg); }
 
 void appendFileNumber(std::string& rStrOutAg, double dbAg) {
-    const size_t sztStartAt = rStrOutAg.size();
-    vqtext::appendGeneral(rStrOutAg, dbAg, cInFileDigitsGlb);
-    if (rStrOutAg.size() == sztStartAt + 2 && rStrOutAg.compare(sztStartAt, 2, "-0") == 0) {
-        rStrOutAg.erase(sztStartAt, 1);
-    }
+    vqtext::appendGeneralText(rStrOutAg, dbAg, cInFileDigitsGlb);
 }
 
 // The text of formatFileElement, appended where it goes: no text of its own per element.

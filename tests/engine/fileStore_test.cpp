@@ -31,13 +31,6 @@ namespace {
 
 typedef std::map<std::string, std::string> TyFiles;  // name, bytes
 
-std::string readDisk(const std::string& crStrNameAg) {
-    std::ifstream clInAt(crStrNameAg, std::ios::binary);
-    std::ostringstream clOutAt;
-    clOutAt << clInAt.rdbuf();
-    return clOutAt.str();
-}
-
 // Every entry of the directory, temporaries included, so a left-over one shows.
 TyFiles snapshot(const std::string& crStrDirAg) {
     TyFiles mapAt;
@@ -45,7 +38,7 @@ TyFiles snapshot(const std::string& crStrDirAg) {
     if (pDirAt == nullptr) return mapAt;
     while (dirent* pEntryAt = readdir(pDirAt)) {
         const std::string strAt = pEntryAt->d_name;
-        if (strAt != "." && strAt != "..") mapAt[strAt] = readDisk(crStrDirAg + "/" + strAt);
+        if (strAt != "." && strAt != "..") mapAt[strAt] = readFile(crStrDirAg + "/" + strAt);
     }
     closedir(pDirAt);
     return mapAt;
@@ -210,10 +203,10 @@ protected:
 
 TEST_F(FileStoreTest, RewritesAreHeldAndReadBackUntilAFlush) {
     writeVector("_dt.val", {1});
-    EXPECT_EQ(readDisk("_dt.val"), vectorText({1}));  // the first write proves the file
+    EXPECT_EQ(readFile("_dt.val"), vectorText({1}));  // the first write proves the file
     writeVector("_dt.val", {2});
     writeVector("_dt.val", {3});
-    EXPECT_EQ(readDisk("_dt.val"), vectorText({1}));  // rewrites wait in memory
+    EXPECT_EQ(readFile("_dt.val"), vectorText({1}));  // rewrites wait in memory
     EXPECT_EQ(readVector("_dt.val"), asDoubles({3}));
     std::string strAt;
     ASSERT_TRUE(readFileText("_dt.val", strAt));
@@ -309,7 +302,7 @@ TEST_F(FileStoreTest, AChildReadsTheLatestFilesAndIsReadFreshAfterwards) {
     chmod(strChildAt.c_str(), 0755);
     ASSERT_TRUE(runChild(strChildAt));
     std::remove(strChildAt.c_str());
-    EXPECT_EQ(readDisk("seen.val"), vectorText({2}));
+    EXPECT_EQ(readFile("seen.val"), vectorText({2}));
     EXPECT_EQ(readVector("_rs.val"), asDoubles({77}));
     std::string strAt;
     ASSERT_TRUE(readFileText("_rs.val", strAt));
@@ -329,7 +322,7 @@ TEST_F(FileStoreTest, HeldTextsStayWithinTheirBound) {
         ASSERT_TRUE(replaceFileText("f" + std::to_string(i) + ".val", strSecondAt));
         size_t sztStaleAt = 0;
         for (size_t j = 0; j <= i; ++j) {
-            if (readDisk("f" + std::to_string(j) + ".val") != strSecondAt) ++sztStaleAt;
+            if (readFile("f" + std::to_string(j) + ".val") != strSecondAt) ++sztStaleAt;
         }
         sztMostStaleAt = std::max(sztMostStaleAt, sztStaleAt);
     }
@@ -341,14 +334,14 @@ TEST_F(FileStoreTest, HeldTextsStayWithinTheirBound) {
     writeVector("v.val", {2});
     std::vector<long long> vecLongAt(vqfile::ClValueText::cSztHeldValueMaxStt / 8, 12345678);
     writeVector("v.val", vecLongAt);
-    EXPECT_EQ(readDisk("v.val"), vectorText(vecLongAt));
+    EXPECT_EQ(readFile("v.val"), vectorText(vecLongAt));
     std::string strAt;
     ASSERT_TRUE(readFileText("v.val", strAt));
     EXPECT_EQ(strAt, vectorText(vecLongAt));
     writeVector("v.val", {3});  // as long as a text on disk before: held again
-    EXPECT_EQ(readDisk("v.val"), vectorText(vecLongAt));
+    EXPECT_EQ(readFile("v.val"), vectorText(vecLongAt));
     flushFileTexts();
-    EXPECT_EQ(readDisk("v.val"), vectorText({3}));
+    EXPECT_EQ(readFile("v.val"), vectorText({3}));
 }
 
 TEST_F(FileStoreTest, AHeldTextGoesOutAfterAboutASecond) {
@@ -356,7 +349,7 @@ TEST_F(FileStoreTest, AHeldTextGoesOutAfterAboutASecond) {
     writeVector("x.val", {2});
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     writeVector("y.val", {1});  // the next store operation sends the old held text out
-    EXPECT_EQ(readDisk("x.val"), vectorText({2}));
+    EXPECT_EQ(readFile("x.val"), vectorText({2}));
 }
 
 // A held rewrite needs an earlier write of the same file that was at least as long; other
@@ -392,7 +385,7 @@ TEST_F(FileStoreTest, WritesThatCannotBeDoneFailWhereTheyAre) {
     });
     EXPECT_TRUE(clLongAt.blSignaled);
     EXPECT_TRUE(isQAssertLine(clLongAt.strStdout, "vqMtrx", "\"vq\" can't open file:long.val"));
-    EXPECT_EQ(readDisk("long.val"), "old");
+    EXPECT_EQ(readFile("long.val"), "old");
     EXPECT_EQ(snapshot(".").size(), 3u);  // no temporary left behind
 }
 
@@ -467,7 +460,7 @@ TEST_F(FileStoreTest, OtherSpellingsOfAHeldNameSeeItsLatestText) {
     ASSERT_TRUE(readFileText("x.val", strAt));
     EXPECT_EQ(strAt, vectorText({5}));
     flushFileTexts();
-    EXPECT_EQ(readDisk("x.val"), vectorText({5}));
+    EXPECT_EQ(readFile("x.val"), vectorText({5}));
 }
 
 TEST_F(FileStoreTest, AReadingKeepsTheTextItStartedWith) {
@@ -503,7 +496,7 @@ TEST_F(FileStoreTest, AKilledWriteLeavesTheOldOrTheNewFileAndNothingElse) {
     ASSERT_EQ(waitpid(writeInChild(), &inStatusAt, 0) > 0 && WIFEXITED(inStatusAt), true);
     const long long llWholeAt = std::chrono::duration_cast<std::chrono::microseconds>(
                                     std::chrono::steady_clock::now() - startAt).count();
-    ASSERT_EQ(readDisk("big.val"), strNewAt);
+    ASSERT_EQ(readFile("big.val"), strNewAt);
 
     std::mt19937 clRandomAt(11);
     int inOldSeenAt = 0, inNewSeenAt = 0;
