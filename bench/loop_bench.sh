@@ -34,6 +34,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# For its median; the timing below, with a fresh directory per run, is this script's own.
+. "$here/bench/benchCommon.sh"
 
 cat > "$work/loop.py" <<'EOF'
 import sys
@@ -92,8 +94,7 @@ median_time() {
     times+=($(( t1 - t0 )))
     rm -rf "$dir"
   done
-  printf '%s\n' "${times[@]}" | sort -g |
-    awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f", m/1e9}'
+  printf '%s\n' "${times[@]}" | median 1e9
 }
 
 vq_job() {  # the vq text of a job for P passes

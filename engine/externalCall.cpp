@@ -13,8 +13,8 @@ const int cInMaxChildDepthGlb = 16;
 
 void runChild(const std::string& crStrCommandLineAg, const std::string& crStrShownAg,
               bool blQuotedAg) {
-    // The child reads the argument files from disk, not from anything this process holds.
-    flushFileTexts();
+    // The runner writes out the held value files first: the child reads the argument files
+    // from disk, not from anything this process holds.
     const bool blSucceededAt =
         ExecuteChildProcess(crStrCommandLineAg.c_str(), static_cast<int>(crStrCommandLineAg.size()) + 1);
     if (blQuotedAg) {

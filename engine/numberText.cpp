@@ -37,10 +37,16 @@ void appendGeneralText(std::string& rStrOutAg, double dbValueAg, int inPrecision
     }
 }
 
-std::string generalText(double dbValueAg, int inPrecisionAg) {
-    std::string strAt;
-    appendGeneralText(strAt, dbValueAg, inPrecisionAg);
-    return strAt;
+void appendFileNumber(std::string& rStrOutAg, double dbValueAg) {
+    appendGeneralText(rStrOutAg, dbValueAg, 16);
+}
+
+void appendFileComplex(std::string& rStrOutAg, const std::complex<double>& crCplxAg) {
+    appendFileNumber(rStrOutAg, crCplxAg.real());
+    // A not-a-number imaginary part is not below 0 and takes the " +" branch.
+    rStrOutAg += crCplxAg.imag() < 0 ? " " : " +";
+    appendFileNumber(rStrOutAg, crCplxAg.imag());
+    rStrOutAg += 'i';
 }
 
 }  // namespace vqtext

@@ -11,26 +11,15 @@
 
 namespace {
 
-const int cInFileDigitsGlb = 16;
-
 void appendCount(std::string& rStrOutAg, size_t sztAg) { rStrOutAg += std::to_string(sztAg); }
-
-void appendFileNumber(std::string& rStrOutAg, double dbAg) {
-    vqtext::appendGeneralText(rStrOutAg, dbAg, cInFileDigitsGlb);
-}
 
 // The text of formatFileElement, appended where it goes: no text of its own per element.
 void appendFileElement(std::string& rStrOutAg, const ClTerm& crClAg, size_t sztIndexAg) {
-    if (!crClAg.m_blCmplx) {
-        appendFileNumber(rStrOutAg, crClAg.m_vlrDb[sztIndexAg]);
-        return;
+    if (crClAg.m_blCmplx) {
+        vqtext::appendFileComplex(rStrOutAg, crClAg.m_vlrCplxDb[sztIndexAg]);
+    } else {
+        vqtext::appendFileNumber(rStrOutAg, crClAg.m_vlrDb[sztIndexAg]);
     }
-    const TyCplx cplxAt = crClAg.m_vlrCplxDb[sztIndexAg];
-    appendFileNumber(rStrOutAg, cplxAt.real());
-    // A not-a-number imaginary part is not below 0 and takes the " +" branch.
-    rStrOutAg += cplxAt.imag() < 0 ? " " : " +";
-    appendFileNumber(rStrOutAg, cplxAt.imag());
-    rStrOutAg += 'i';
 }
 
 // A sign, the digits, the point and "e-308"; a complex text has two numbers, "+" and "i".

@@ -17,8 +17,6 @@ const size_t cSztMaxValElementsGlb = 10000000;
 
 namespace {
 
-const int cInFileDigitsGlb = 16;
-
 // Owns the line buffer of one read.
 class ClBufferHolder {
 public:
@@ -212,14 +210,12 @@ bool readValueFile(ClValMatrix& rClValMatrixAg, const char* pchNameAg) {
 }
 
 std::string elementText(const ClValMatrix& crClValMatrixAg, size_t sztIndexAg) {
-    if (!crClValMatrixAg.m_blCmplx) {
-        return vqtext::generalText(crClValMatrixAg.m_vlrDb[sztIndexAg], cInFileDigitsGlb);
+    std::string strAt;
+    if (crClValMatrixAg.m_blCmplx) {
+        vqtext::appendFileComplex(strAt, crClValMatrixAg.m_vlrCplxDb[sztIndexAg]);
+    } else {
+        vqtext::appendFileNumber(strAt, crClValMatrixAg.m_vlrDb[sztIndexAg]);
     }
-    const std::complex<double> cplxAt = crClValMatrixAg.m_vlrCplxDb[sztIndexAg];
-    std::string strAt = vqtext::generalText(cplxAt.real(), cInFileDigitsGlb);
-    strAt += cplxAt.imag() < 0 ? " " : " +";
-    strAt += vqtext::generalText(cplxAt.imag(), cInFileDigitsGlb);
-    strAt += 'i';
     return strAt;
 }
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string readDisk(const std::string& crStrNameAg) {
-    std::ifstream clInAt(crStrNameAg, std::ios::binary);
-    std::ostringstream clOutAt;
-    clOutAt << clInAt.rdbuf();
-    return clOutAt.str();
-}
-
 void writeMatrix(const std::string& crStrNameAg, std::vector<double> vecAg, size_t sztRowsAg) {
     ClTerm clAt(crStrNameAg);
     clAt.m_vlrDb = std::valarray<double>(vecAg.data(), vecAg.size());
@@ -52,6 +45,6 @@ TEST(FileStoreE2e, VantorAsAChildSeesTheHeldArgumentAndLeavesAResultReadFresh) {
     EXPECT_FALSE(clOutcomeAt.blSignaled);
     EXPECT_EQ(clOutcomeAt.inExitStatus, 0);
     EXPECT_EQ(clOutcomeAt.strStdout, "< 1, 0 >\n< 0, 1 >\n\nread: 1 0 0 1\n");
-    EXPECT_EQ(readDisk("_arg1.val"), "% BaseDoubleMatrix 2,  2\n< 0, 0 >\n< 0, 0 >\n");
-    EXPECT_EQ(readDisk("_rs.val"), "% BaseDoubleMatrix 2,  2\n< 1, 0 >\n< 0, 1 >\n");
+    EXPECT_EQ(readFile("_arg1.val"), "% BaseDoubleMatrix 2,  2\n< 0, 0 >\n< 0, 0 >\n");
+    EXPECT_EQ(readFile("_rs.val"), "% BaseDoubleMatrix 2,  2\n< 1, 0 >\n< 0, 1 >\n");
 }

@@ -103,6 +103,8 @@ TEST(NumberText, ExponentsHaveThreeDigitsAndNegativeZeroIsZero) {
         {0.1, 16, "0.1"}, {100, 16, "100"}, {1.0 / 3, 16, "0.3333333333333333"}, {-0.0, 16, "0"},
     };
     for (const StCase& crAt : cAStCasesAt) {
-        EXPECT_EQ(vqtext::generalText(crAt.dbValue, crAt.inPrecision), crAt.pchText);
+        std::string strAt;
+        vqtext::appendGeneralText(strAt, crAt.dbValue, crAt.inPrecision);
+        EXPECT_EQ(strAt, crAt.pchText);
     }
 }
