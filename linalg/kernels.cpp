@@ -387,27 +387,37 @@ inline __attribute__((always_inline)) void packDb(double* pPanelAg, const double
         std::memcpy(pPanelAg + m * kColumns, pBAg + m * sztLdbAg, kColumns * sizeof(double));
 }
 
-// Whole strips of columns; returns the first column left for the unpacked code.
+// Whole strips of columns; returns the first column left for the unpacked code. The copy pays
+// only where two tiles of rows or more read it; a single tile (the forward substitution's
+// groups) reads B where it stands.
 template <class V, int kRows, int kVectors, bool kSubtract>
 inline __attribute__((always_inline)) size_t packedStripsDb(double* pCAg, size_t sztLdcAg, const double* pAAg,
                                                             size_t sztLdaAg, const double* pBAg, size_t sztLdbAg,
                                                             size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg,
                                                             bool blAddAg) {
     constexpr size_t kColumns = sizeof(V) / sizeof(double) * kVectors;
-    double* const pPanelAt = qoLinalg::workArray<double>(qoLinalg::kWorkPack, kPackDepth * kColumns);
+    const bool blPackAt = sztRowsAg >= 2 * kRows;
+    double* const pPanelAt =
+        blPackAt ? qoLinalg::workArray<double>(qoLinalg::kWorkPack, kPackDepth * kColumns) : nullptr;
     size_t c = 0;
     for (; c + kColumns <= sztColsAg; c += kColumns) {
         for (size_t k0 = 0; k0 < sztCountAg; k0 += kPackDepth) {
             const size_t sztDepthAt = std::min(kPackDepth, sztCountAg - k0);
-            packDb<kColumns>(pPanelAt, pBAg + k0 * sztLdbAg + c, sztLdbAg, sztDepthAt);
+            const double* pStripAt = pBAg + k0 * sztLdbAg + c;
+            size_t sztLdStripAt = sztLdbAg;
+            if (blPackAt) {
+                packDb<kColumns>(pPanelAt, pStripAt, sztLdbAg, sztDepthAt);
+                pStripAt = pPanelAt;
+                sztLdStripAt = kColumns;
+            }
             const bool blAddAt = blAddAg || k0 > 0;
             size_t r = 0;
             for (; r + kRows <= sztRowsAg; r += kRows)
                 gemmTile<V, kRows, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
-                                                        sztLdaAg, pPanelAt, kColumns, sztDepthAt, blAddAt);
+                                                        sztLdaAg, pStripAt, sztLdStripAt, sztDepthAt, blAddAt);
             for (; r < sztRowsAg; ++r)
-                gemmTile<V, 1, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0, sztLdaAg,
-                                                    pPanelAt, kColumns, sztDepthAt, blAddAt);
+                gemmTile<V, 1, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
+                                                    sztLdaAg, pStripAt, sztLdStripAt, sztDepthAt, blAddAt);
         }
     }
     return c;

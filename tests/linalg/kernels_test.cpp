@@ -81,10 +81,12 @@ std::vector<T> randomArray(size_t count, int kind, std::mt19937_64& rng) {
 }
 
 struct Shape { size_t rows, cols, count; };
-// Tiles are 8, 4, 3 and 2 rows by 6 to 24 columns; depth blocks are 128 deep.
+// Tiles are 8, 4, 3 and 2 rows by 6 to 24 columns; depth blocks are 128 deep. B is copied only
+// for two tiles of rows or more, so blocks of one tile read it in place across depth blocks.
 const Shape kShapes[] = {
     {1, 1, 1},    {8, 24, 1},   {4, 7, 3},     {5, 8, 2},     {9, 25, 128},  {8, 24, 129},
     {3, 24, 130}, {12, 23, 129}, {17, 49, 300}, {16, 72, 257}, {2, 4, 5},    {7, 13, 31},
+    {6, 20, 200},
 };
 
 template <class T>
