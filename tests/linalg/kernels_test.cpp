@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/bits.h"
 
 namespace {
 
@@ -45,14 +46,6 @@ void kernelBlock(Mode mode, std::vector<T>& c, size_t ldc, const std::vector<T>&
     else
         qoLinalg::multiplyBlock(c.data(), ldc, a.data(), lda, b.data(), ldb, rows, cols, count, mode == Mode::Add);
 }
-
-// A NaN only has to be a NaN (which operand's NaN an addition passes on is the compiler's
-// choice); everything else, zeros' signs and infinities included, must agree in all bits.
-bool sameBits(double x, double y) {
-    if (std::isnan(x) && std::isnan(y)) return true;
-    return std::memcmp(&x, &y, sizeof x) == 0;
-}
-bool sameBits(const Cplx& x, const Cplx& y) { return sameBits(x.real(), y.real()) && sameBits(x.imag(), y.imag()); }
 
 // Dense values, then the same with signed zeros, then with infinities and NaN: an infinite
 // complex factor makes both parts of a lane-wise product NaN where the library recovers it.
