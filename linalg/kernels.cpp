@@ -126,8 +126,8 @@ __attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double db
 
 // ---- Real block product ---------------------------------------------------------------------
 // C[r][c] = A[r][0]*B[0][c], then C[r][c] + A[r][m]*B[m][c] for m = 1 .. count-1 (or every m
-// added to C as it stands). A tile of four rows by two vectors reuses each load several times;
-// each element still sums its own products from m = 0 upward.
+// added to C as it stands). A tile of rows by vectors reuses each load several times; each
+// element still sums its own products from m = 0 upward. The packed strips run it over a panel.
 template <class V, int kRows, int kVectors, bool kSubtract>
 inline __attribute__((always_inline)) void gemmTile(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg,
                                                     const double* pBAg, size_t sztLdbAg, size_t sztCountAg,
@@ -387,70 +387,37 @@ inline __attribute__((always_inline)) void packDb(double* pPanelAg, const double
         std::memcpy(pPanelAg + m * kColumns, pBAg + m * sztLdbAg, kColumns * sizeof(double));
 }
 
-template <class V, int kRows, int kVectors, bool kSubtract>
-inline __attribute__((always_inline)) void packedTileDb(double* pCAg, size_t sztLdcAg, const double* pAAg,
-                                                        size_t sztLdaAg, const double* pPanelAg, size_t sztDepthAg,
-                                                        bool blStartAg) {
-    constexpr size_t kLanes = sizeof(V) / sizeof(double);
-    constexpr size_t kColumns = kLanes * kVectors;
-    V vAccAt[kRows][kVectors];
-    size_t m = 0;
-    if (blStartAg) {
-        V vBAt[kVectors];
-        #pragma GCC unroll 32
-        for (int t = 0; t < kVectors; ++t) vBAt[t] = loadV<V>(pPanelAg + t * kLanes);
-        #pragma GCC unroll 32
-        for (int r = 0; r < kRows; ++r) {
-            const V vAAt = splatV<V>(pAAg[r * sztLdaAg]);
-            #pragma GCC unroll 32
-            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = vAAt * vBAt[t];
-        }
-        m = 1;
-    } else {
-        #pragma GCC unroll 32
-        for (int r = 0; r < kRows; ++r)
-            #pragma GCC unroll 32
-            for (int t = 0; t < kVectors; ++t) vAccAt[r][t] = loadV<V>(pCAg + r * sztLdcAg + t * kLanes);
-    }
-    for (; m < sztDepthAg; ++m) {
-        V vBAt[kVectors];
-        #pragma GCC unroll 32
-        for (int t = 0; t < kVectors; ++t) vBAt[t] = loadV<V>(pPanelAg + m * kColumns + t * kLanes);
-        #pragma GCC unroll 32
-        for (int r = 0; r < kRows; ++r) {
-            const V vAAt = splatV<V>(pAAg[r * sztLdaAg + m]);
-            #pragma GCC unroll 32
-            for (int t = 0; t < kVectors; ++t)
-                vAccAt[r][t] = kSubtract ? vAccAt[r][t] - vAAt * vBAt[t] : vAccAt[r][t] + vAAt * vBAt[t];
-        }
-    }
-    #pragma GCC unroll 32
-    for (int r = 0; r < kRows; ++r)
-        #pragma GCC unroll 32
-        for (int t = 0; t < kVectors; ++t) storeV<V>(pCAg + r * sztLdcAg + t * kLanes, vAccAt[r][t]);
-}
-
-// Whole strips of columns; returns the first column left for the unpacked code.
+// Whole strips of columns; returns the first column left for the unpacked code. The copy pays
+// only where two tiles of rows or more read it; a single tile (the forward substitution's
+// groups) reads B where it stands.
 template <class V, int kRows, int kVectors, bool kSubtract>
 inline __attribute__((always_inline)) size_t packedStripsDb(double* pCAg, size_t sztLdcAg, const double* pAAg,
                                                             size_t sztLdaAg, const double* pBAg, size_t sztLdbAg,
                                                             size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg,
                                                             bool blAddAg) {
     constexpr size_t kColumns = sizeof(V) / sizeof(double) * kVectors;
-    double* const pPanelAt = qoLinalg::workArray<double>(qoLinalg::kWorkPack, kPackDepth * kColumns);
+    const bool blPackAt = sztRowsAg >= 2 * kRows;
+    double* const pPanelAt =
+        blPackAt ? qoLinalg::workArray<double>(qoLinalg::kWorkPack, kPackDepth * kColumns) : nullptr;
     size_t c = 0;
     for (; c + kColumns <= sztColsAg; c += kColumns) {
         for (size_t k0 = 0; k0 < sztCountAg; k0 += kPackDepth) {
             const size_t sztDepthAt = std::min(kPackDepth, sztCountAg - k0);
-            packDb<kColumns>(pPanelAt, pBAg + k0 * sztLdbAg + c, sztLdbAg, sztDepthAt);
-            const bool blStartAt = !blAddAg && k0 == 0;
+            const double* pStripAt = pBAg + k0 * sztLdbAg + c;
+            size_t sztLdStripAt = sztLdbAg;
+            if (blPackAt) {
+                packDb<kColumns>(pPanelAt, pStripAt, sztLdbAg, sztDepthAt);
+                pStripAt = pPanelAt;
+                sztLdStripAt = kColumns;
+            }
+            const bool blAddAt = blAddAg || k0 > 0;
             size_t r = 0;
             for (; r + kRows <= sztRowsAg; r += kRows)
-                packedTileDb<V, kRows, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
-                                                            sztLdaAg, pPanelAt, sztDepthAt, blStartAt);
+                gemmTile<V, kRows, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
+                                                        sztLdaAg, pStripAt, sztLdStripAt, sztDepthAt, blAddAt);
             for (; r < sztRowsAg; ++r)
-                packedTileDb<V, 1, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
-                                                        sztLdaAg, pPanelAt, sztDepthAt, blStartAt);
+                gemmTile<V, 1, kVectors, kSubtract>(pCAg + r * sztLdcAg + c, sztLdcAg, pAAg + r * sztLdaAg + k0,
+                                                    sztLdaAg, pStripAt, sztLdStripAt, sztDepthAt, blAddAt);
         }
     }
     return c;

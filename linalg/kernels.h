@@ -20,7 +20,8 @@ void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, si
 void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t sztLdaAg, const double* pBAg,
                      size_t sztLdbAg, size_t sztRowsAg, size_t sztColsAg, size_t sztCountAg, bool blAddAg,
                      bool blSubtractAg = false);
-// Blocks with enough rows copy B strip by strip and keep a tile of rows in registers.
+// Blocks with enough rows keep a tile of rows in registers; from two tiles on, B is copied strip
+// by strip for them.
 // rDst[k] = rDst[k] - f*rSrc[k].
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg);
 // The complex forms; same element sequences as the library's complex operators give.

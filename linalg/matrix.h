@@ -166,17 +166,14 @@ private:
 // This holds for any input, non-finite values and signed zeros included.
 template <class T>
 void TcCrout<T>::Decompose(const std::valarray<T>& crVlrAg) {
-    qoLinalg::takeArray(m_vlrT, crVlrAg.size());
-    m_vlrT = crVlrAg;
+    qoLinalg::takeCopy(m_vlrT, crVlrAg);
     m_sztRow = qoLinalg::orderOf(m_vlrT.size());
     assert(m_vlrT.size() == m_sztRow * m_sztRow);
     const size_t n = m_sztRow;
     m_vlrSztOrder.resize(n);
     for (size_t i = 0; i < n; ++i) m_vlrSztOrder[i] = i;
-    qoLinalg::takeArray(m_vlrU, n * n);
-    qoLinalg::takeArray(m_vlrL, n * n);
-    m_vlrU = T(0);
-    m_vlrL = T(0);
+    qoLinalg::takeArray(m_vlrU, n * n, T(0));
+    qoLinalg::takeArray(m_vlrL, n * n, T(0));
     m_vlrRowMax.resize(n);
     // The scan of tfMaxAbsSlice, without its copy of each row.
     for (size_t i = 0; i < n; ++i) {

@@ -74,7 +74,7 @@ std::vector<std::valarray<T>>& spares() {
 }
 
 template <class T>
-void takeFrom(std::valarray<T>& rVlrAg, size_t sztSizeAg) {
+void takeSpare(std::valarray<T>& rVlrAg, size_t sztSizeAg) {
     std::vector<std::valarray<T>>& rSparesAt = spares<T>();
     for (size_t i = rSparesAt.size(); i-- > 0;) {
         if (rSparesAt[i].size() == sztSizeAg) {
@@ -83,7 +83,20 @@ void takeFrom(std::valarray<T>& rVlrAg, size_t sztSizeAg) {
             return;
         }
     }
-    if (rVlrAg.size() != sztSizeAg) rVlrAg.resize(sztSizeAg);
+}
+
+// Without a spare the new storage is made holding the values: a zero fill first would be a
+// second pass over a whole matrix.
+template <class T>
+void takeFilled(std::valarray<T>& rVlrAg, size_t sztSizeAg, const T& crFillAg) {
+    takeSpare(rVlrAg, sztSizeAg);
+    rVlrAg.resize(sztSizeAg, crFillAg);  // keeps storage of the right size
+}
+
+template <class T>
+void takeCopied(std::valarray<T>& rVlrAg, const std::valarray<T>& crVlrSourceAg) {
+    takeSpare(rVlrAg, crVlrSourceAg.size());
+    rVlrAg = crVlrSourceAg;  // copies in place at equal sizes, else into new storage
 }
 
 template <class T>
@@ -107,8 +120,18 @@ void* workBytes(int inSlotAg, size_t sztBytesAg) {
     return rBlockAt.m_pData;
 }
 
-void takeArray(std::valarray<double>& rVlrAg, size_t sztSizeAg) { takeFrom(rVlrAg, sztSizeAg); }
-void takeArray(std::valarray<std::complex<double>>& rVlrAg, size_t sztSizeAg) { takeFrom(rVlrAg, sztSizeAg); }
+void takeArray(std::valarray<double>& rVlrAg, size_t sztSizeAg, double dbFillAg) {
+    takeFilled(rVlrAg, sztSizeAg, dbFillAg);
+}
+void takeArray(std::valarray<std::complex<double>>& rVlrAg, size_t sztSizeAg, const std::complex<double>& crFillAg) {
+    takeFilled(rVlrAg, sztSizeAg, crFillAg);
+}
+void takeCopy(std::valarray<double>& rVlrAg, const std::valarray<double>& crVlrSourceAg) {
+    takeCopied(rVlrAg, crVlrSourceAg);
+}
+void takeCopy(std::valarray<std::complex<double>>& rVlrAg, const std::valarray<std::complex<double>>& crVlrSourceAg) {
+    takeCopied(rVlrAg, crVlrSourceAg);
+}
 void giveArray(std::valarray<double>& rVlrAg) { giveTo(rVlrAg); }
 void giveArray(std::valarray<std::complex<double>>& rVlrAg) { giveTo(rVlrAg); }
 

@@ -23,9 +23,12 @@ T* workArray(int inSlotAg, size_t sztCountAg) {
 
 // A decomposition's own arrays come from a few spares that earlier ones left, so that a run
 // of equal-sized inverses does not fault in three fresh matrices each time. takeArray leaves
-// rVlrAg with sztSizeAg elements of unspecified value.
-void takeArray(std::valarray<double>& rVlrAg, size_t sztSizeAg);
-void takeArray(std::valarray<std::complex<double>>& rVlrAg, size_t sztSizeAg);
+// rVlrAg with sztSizeAg elements equal to the fill value, takeCopy equal to crVlrSourceAg;
+// either writes each element once.
+void takeArray(std::valarray<double>& rVlrAg, size_t sztSizeAg, double dbFillAg);
+void takeArray(std::valarray<std::complex<double>>& rVlrAg, size_t sztSizeAg, const std::complex<double>& crFillAg);
+void takeCopy(std::valarray<double>& rVlrAg, const std::valarray<double>& crVlrSourceAg);
+void takeCopy(std::valarray<std::complex<double>>& rVlrAg, const std::valarray<std::complex<double>>& crVlrSourceAg);
 void giveArray(std::valarray<double>& rVlrAg);
 void giveArray(std::valarray<std::complex<double>>& rVlrAg);
 

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/bits.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ void kernelBlock(Mode mode, std::vector<T>& c, size_t ldc, const std::vector<T>&
         qoLinalg::multiplyBlock(c.data(), ldc, a.data(), lda, b.data(), ldb, rows, cols, count, mode == Mode::Add);
 }
 
-// A NaN only has to be a NaN (which operand's NaN an addition passes on is the compiler's
-// choice); everything else, zeros' signs and infinities included, must agree in all bits.
-bool sameBits(double x, double y) {
-    if (std::isnan(x) && std::isnan(y)) return true;
-    return std::memcmp(&x, &y, sizeof x) == 0;
-}
-bool sameBits(const Cplx& x, const Cplx& y) { return sameBits(x.real(), y.real()) && sameBits(x.imag(), y.imag()); }
-
 // Dense values, then the same with signed zeros, then with infinities and NaN: an infinite
 // complex factor makes both parts of a lane-wise product NaN where the library recovers it.
 double draw(std::mt19937_64& rng, int kind) {
@@ -81,10 +74,12 @@ std::vector<T> randomArray(size_t count, int kind, std::mt19937_64& rng) {
 }
 
 struct Shape { size_t rows, cols, count; };
-// Tiles are 8, 4, 3 and 2 rows by 6 to 24 columns; depth blocks are 128 deep.
+// Tiles are 8, 4, 3 and 2 rows by 6 to 24 columns; depth blocks are 128 deep. B is copied only
+// for two tiles of rows or more, so blocks of one tile read it in place across depth blocks.
 const Shape kShapes[] = {
     {1, 1, 1},    {8, 24, 1},   {4, 7, 3},     {5, 8, 2},     {9, 25, 128},  {8, 24, 129},
     {3, 24, 130}, {12, 23, 129}, {17, 49, 300}, {16, 72, 257}, {2, 4, 5},    {7, 13, 31},
+    {6, 20, 200},
 };
 
 template <class T>

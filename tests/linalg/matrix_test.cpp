@@ -2,12 +2,12 @@
 // LU decomposition, solve, inverse and determinant: edge cases, failures, and bit-exact agreement with plain loops.
 #include "linalg/matrix.h"
 
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/childRun.h"
 
 namespace {
@@ -157,16 +157,8 @@ T determinant(const std::vector<T>& in) {
 }  // namespace plain
 
 // ---- Bitwise comparison -------------------------------------------------------------------
-// Every finite, infinite and zero result must agree in all its bits. A NaN only has to be a
-// NaN: which operand's NaN an addition passes on is the compiler's choice (it commutes the
-// operands freely), so even two copies of the same plain loop disagree on a NaN's sign.
-inline bool sameBits(double a, double b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-inline bool sameBits(const Cplx& a, const Cplx& b) {
-    return sameBits(a.real(), b.real()) && sameBits(a.imag(), b.imag());
-}
+// The whole-array form below would hide the element forms from the code in this namespace.
+using ::sameBits;
 
 template <class T>
 ::testing::AssertionResult sameBits(const std::valarray<T>& got, const std::vector<T>& want, const char* what) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "linalg/matrix.h"
@@ -23,13 +24,39 @@ TEST(Workspace, SparesOfTheRightSizeAreTakenOthersAreLeft) {
     qoLinalg::giveArray(given);
     EXPECT_EQ(given.size(), 0u);
     std::valarray<double> other;
-    qoLinalg::takeArray(other, 16);  // no spare of 16 elements: a new array
+    qoLinalg::takeArray(other, 16, 0.0);  // no spare of 16 elements: a new array
     EXPECT_EQ(other.size(), 16u);
     EXPECT_NE(&other[0], cpStorage);
     std::valarray<double> taken;
-    qoLinalg::takeArray(taken, 25);
+    qoLinalg::takeArray(taken, 25, 0.0);
     ASSERT_EQ(taken.size(), 25u);
     EXPECT_EQ(&taken[0], cpStorage);
+}
+
+TEST(Workspace, ATakenArrayHoldsTheFillOrTheCopyAndNothingTheSpareHeld) {
+    struct TakeCase { bool blSpare; bool blCopy; };
+    const TakeCase kCases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    const std::valarray<double> source = {1, -0.0, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const TakeCase& tc : kCases) {
+        const double* cpStorage = nullptr;
+        if (tc.blSpare) {
+            std::valarray<double> given(7.0, source.size());
+            cpStorage = &given[0];
+            qoLinalg::giveArray(given);
+        }
+        std::valarray<double> taken;
+        if (tc.blCopy)
+            qoLinalg::takeCopy(taken, source);
+        else
+            qoLinalg::takeArray(taken, source.size(), -1.5);
+        ASSERT_EQ(taken.size(), source.size());
+        EXPECT_EQ(&taken[0] == cpStorage, tc.blSpare) << tc.blSpare << tc.blCopy;
+        for (size_t i = 0; i < source.size(); ++i) {
+            const double want = tc.blCopy ? source[i] : -1.5;
+            EXPECT_EQ(taken[i], want) << tc.blSpare << tc.blCopy << " element " << i;
+            EXPECT_EQ(std::signbit(taken[i]), std::signbit(want)) << tc.blSpare << tc.blCopy << " element " << i;
+        }
+    }
 }
 
 TEST(Workspace, ADecompositionOnReusedArraysLeavesNoEarlierValues) {
