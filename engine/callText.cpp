@@ -4,6 +4,7 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include "engine/assignment.h"
 #include "engine/callText.h"
 
 namespace {
@@ -52,7 +53,7 @@ StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const c
 
 int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
                               const char* pchAssignAg, const char* pchBlankAg,
-                              const std::string& crStrCallAg) {
+                              const std::string& crStrCallAg, const char* pchReaderAg) {
     ClTerm clScratchAt("");
     int inCountAt = 0;
     while (!strArgumentsAg.empty()) {
@@ -60,8 +61,15 @@ int executeArgumentStatements(std::string strArgumentsAg, const std::string& crS
         trimBlank(strItemAt);
         qAssert(!strItemAt.empty(), pchBlankAg + crStrCallAg);
         ++inCountAt;
-        executeStatement(crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg + strItemAt,
-                         clScratchAt);
+        const std::string strStatementAt =
+            crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg + strItemAt;
+        // A caption statement stores no value: refuse it before it adds a caption to a file.
+        vqstmt::StAssignmentGroups stGroupsAt;
+        vqstmt::scanAssignment(strStatementAt, stGroupsAt);
+        qAssert(strStatementAt.compare(stGroupsAt.m_aSztBegin[7], 6, "!print") != 0,
+                "A caption statement gives no argument value at " + std::string(pchReaderAg) +
+                    "(.) for " + crStrCallAg);
+        executeStatement(strStatementAt, clScratchAt);
         if (isConsoleEcho()) std::cout << std::endl;
         // The scratch term keeps its elements between arguments, nothing that describes them.
         dropViewsAndCaches(clScratchAt);

@@ -19,9 +19,10 @@ struct StCallText {
 StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const char* pchReaderAg);
 
 // Executes crStrPrefixAg + n + pchAssignAg + item for each top-level item n = 1, 2, ... of the
-// argument text; an empty item fails with pchBlankAg + crStrCallAg. Answers the count.
+// argument text; an empty item fails with pchBlankAg + crStrCallAg, a caption statement, which
+// gives no value, with a message naming the reader and the call. Answers the count.
 int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
                               const char* pchAssignAg, const char* pchBlankAg,
-                              const std::string& crStrCallAg);
+                              const std::string& crStrCallAg, const char* pchReaderAg);
 
 #endif

@@ -44,7 +44,7 @@ void executeTileExtention(std::string& rStrTextAg) {
     const int inCountAt =
         executeArgumentStatements(crStrEntityAt, "_arg", "=",
                                   "vq detect blank argment at executeTileExtention(.) for ",
-                                  stCallAt.m_strCall);
+                                  stCallAt.m_strCall, "executeTileExtention");
     std::string strCommandLineAt = stCallAt.m_strName;
     for (int i = 1; i <= inCountAt; ++i) strCommandLineAt += " _arg" + std::to_string(i);
     runChild(strCommandLineAt, stCallAt.m_strName + "( " + crStrEntityAt + " )", false);

@@ -29,12 +29,16 @@ void executeAtFile(std::string& rStrResidualAg) {
     // is the caller's.
     const int inCountAt = executeArgumentStatements(
         stCallAt.m_strArguments, "_prmTemp", "@=",
-        "vq detect blank parameter at executeAtFile(.) for ", stCallAt.m_strCall);
+        "vq detect blank parameter at executeAtFile(.) for ", stCallAt.m_strCall, "executeAtFile");
     for (int j = 1; j <= inCountAt; ++j) {
+        const std::string strTemporaryAt = "_prmTemp" + std::to_string(j);
+        const ClTerm* const pClArgumentAt =
+            ClTmpVar::FindStt(strTemporaryAt, ClTmpVar::m_lstpClTmpVarStt.begin());
+        qAssert(pClArgumentAt != nullptr, "The argument statement declared no " + strTemporaryAt +
+                                              " at executeAtFile(.) for " + stCallAt.m_strCall);
         const std::string strParameterAt = "_prm" + std::to_string(j);
         ClTmpVar::RegstStt(strParameterAt);
-        *ClTmpVar::FindStt(strParameterAt, ClTmpVar::m_lstpClTmpVarStt.begin()) =
-            *ClTmpVar::FindStt("_prmTemp" + std::to_string(j), ClTmpVar::m_lstpClTmpVarStt.begin());
+        *ClTmpVar::FindStt(strParameterAt, ClTmpVar::m_lstpClTmpVarStt.begin()) = *pClArgumentAt;
     }
 
     ClTerm clResultAt("");

@@ -169,3 +169,38 @@ TEST_F(CallsThroughVantor, ChainOfProgramsIsBounded) {
                       "process may return not 0 code.\n"),
               16u);
 }
+
+// A caption statement stores no value, so it cannot be an argument: the call ends with its own
+// report before the caption reaches any file, and what was printed before stays printed.
+TEST_F(CallsThroughVantor, CaptionArgumentsEndTheCall) {
+    writeFile("f.vq", "_rt=1\n");
+    const char kScalar[] = "% BaseDouble 1\n< 5 >\n";
+    writeFile("_prmTemp1.val", kScalar);
+    writeFile("_arg1.val", kScalar);
+    const struct {
+        const char* argument;
+        const char* printedBefore;
+        const char* message;
+    } kCases[] = {
+        {"n*(@f(!print(x)))", "",
+         "A caption statement gives no argument value at executeAtFile(.) for f(!print(x))"},
+        {"n*(<<1 @t|a=@f(!print(x))>>)", "    loop count:_n  0\n",
+         "A caption statement gives no argument value at executeAtFile(.) for f(!print(x))"},
+        {"@f(1, !print(x))", "",
+         "A caption statement gives no argument value at executeAtFile(.) for f(1, !print(x))"},
+        {"~vqstub(!print (x))", "",
+         "A caption statement gives no argument value at executeTileExtention(.) for "
+         "vqstub(!print (x))"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.argument);
+        const ChildOutcome clAt = vantor(c.argument);
+        EXPECT_TRUE(clAt.blSignaled) << clAt.strStdout << clAt.strStderr;
+        EXPECT_EQ(clAt.strStdout.substr(0, std::string(c.printedBefore).size()), c.printedBefore);
+        EXPECT_TRUE(isQAssertLine(clAt.strStdout.substr(std::string(c.printedBefore).size()),
+                                  "vqMtrx", c.message));
+        EXPECT_EQ(readFile("_prmTemp1.val"), kScalar);
+        EXPECT_EQ(readFile("_arg1.val"), kScalar);
+        EXPECT_FALSE(std::filesystem::exists("calls.txt"));
+    }
+}
