@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,25 @@ TEST(PixmorCommandLine, MessagesAndExitStatus) {
         EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
         EXPECT_EQ(outcome.inExitStatus, 1);
         EXPECT_EQ(outcome.strStdout, c.out);
+    }
+}
+
+// A file that opens but cannot be read is no complex matrix either; it used to spin forever.
+TEST(PixmorCommandLine, UnreadableFileIsNoComplexMatrix) {
+    ScopedWorkDir dir("pixmor");
+    std::filesystem::create_directory("d.val");
+    // pixmor's own memory at address 0: a read error.
+    std::filesystem::create_symlink("/proc/self/mem", "memory.val");
+    writeFile("locked.val", matrixFile({{"1 +1i"}}));
+    std::filesystem::permissions("locked.val", std::filesystem::perms::none);
+    std::vector<std::string> names = {"d", "d.val", "memory"};
+    // root reads the file regardless of its permissions.
+    if (geteuid() != 0) names.push_back("locked");
+    for (const std::string& name : names) {
+        const ChildOutcome outcome = runProgram(kPixmor, {name, "-max?"}, dir.path());
+        EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
+        EXPECT_EQ(outcome.inExitStatus, 1);
+        EXPECT_EQ(outcome.strStdout, name + " is not complex matrix.\n");
     }
 }
 
