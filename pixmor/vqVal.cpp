@@ -8,6 +8,7 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <new>
 
 #include "engine/numberText.h"
 #include "utility/qcommon.h"
@@ -135,13 +136,24 @@ void setShape(ClValMatrix& rClValMatrixAg, bool blCmplxAg, size_t sztLinesAg, si
     rClValMatrixAg.m_blCmplx = blCmplxAg;
     rClValMatrixAg.m_sztColumn = sztLinesAg;
     rClValMatrixAg.m_sztRow = sztRowAg;
-    if (blCmplxAg) {
-        rClValMatrixAg.m_vlrCplxDb.resize(sztLinesAg * sztRowAg, 0.0);
-        rClValMatrixAg.m_vlrDb.resize(0);
-    } else {
-        rClValMatrixAg.m_vlrDb.resize(sztLinesAg * sztRowAg, 0.0);
-        rClValMatrixAg.m_vlrCplxDb.resize(0);
+    bool blAllocatedAt = true;
+    try {
+        if (blCmplxAg) {
+            rClValMatrixAg.m_vlrCplxDb.resize(sztLinesAg * sztRowAg, 0.0);
+            rClValMatrixAg.m_vlrDb.resize(0);
+        } else {
+            rClValMatrixAg.m_vlrDb.resize(sztLinesAg * sztRowAg, 0.0);
+            rClValMatrixAg.m_vlrCplxDb.resize(0);
+        }
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
     }
+    qAssert(blAllocatedAt,
+            qo::outOfMemoryText(std::string(blCmplxAg ? "a complex " : "a real ") +
+                                    std::to_string(sztLinesAg) + " x " + std::to_string(sztRowAg) +
+                                    " value",
+                                sztLinesAg * sztRowAg *
+                                    (blCmplxAg ? sizeof(std::complex<double>) : sizeof(double))));
 }
 
 std::string addValSuffix(std::string strNameAg) {
