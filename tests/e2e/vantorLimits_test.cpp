@@ -117,6 +117,9 @@ TEST(VantorOutOfMemory, FailedAllocationsEndWithTheirSize) {
          "Out of memory: can't allocate 160000000 bytes for a complex 10000 x 1000 matrix."},
         {128 * kMiB, "v", "vqMtrx",
          "Out of memory: can't allocate 160000000 bytes for the vector of v.val."},
+        // What no site of its own reports (here the transform's complex arrays) ends in main.
+        {400 * kMiB, "!fft([[5000]])", "vantor",
+         "Out of memory: an allocation of unknown size failed."},
     };
     const std::string kStale = "% BaseDouble 1\n< 12345 >\n";
     for (const auto& c : kCases) {
