@@ -32,7 +32,7 @@ bool isSameValues(const std::valarray<T>& crVlrLeftAg, const std::valarray<T>& c
 
 // What the sum was made of: the largest element magnitude of any term (the identity, M,
 // M^2/2!, ...) and of the result. A complex element counts by the larger of |re| and |im|,
-// within a factor of 1.5 of its modulus and far cheaper.
+// at least 1/sqrt(2) of its modulus and far cheaper.
 struct StSeriesSpread {
     double m_dbLargestTerm = 0.0;
     double m_dbLargestSum = 0.0;
