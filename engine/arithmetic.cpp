@@ -3,8 +3,10 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "engine/termKind.h"
 
@@ -247,13 +249,44 @@ void dispatch(ClTerm& rClLeftAg, const std::string& op, ClTerm& rClRightAg) {
     }
 }
 
+// What an operation's result (or its working copy, of the same size) takes: a matrix product
+// has the left's rows and the right's row length, every other result the larger operand's
+// elements. Complex when either operand is.
+size_t resultBytes(const ClTerm& crClLeftAg, const std::string& op, const ClTerm& crClRightAg) {
+    const bool blCmplxAt = crClLeftAg.m_blCmplx || crClRightAg.m_blCmplx;
+    const size_t sztElementAt = blCmplxAt ? sizeof(TyCplx) : sizeof(double);
+    const auto countOf = [](const ClTerm& crClAg) {
+        return crClAg.m_blCmplx ? crClAg.m_vlrCplxDb.size() : crClAg.m_vlrDb.size();
+    };
+    const auto rowsOf = [](const ClTerm& crClAg) -> size_t {
+        if (crClAg.m_pTcVqMtrxCplxDb != nullptr) return crClAg.m_pTcVqMtrxCplxDb->m_sztColumn;
+        if (crClAg.m_pTcVqMtrxDb != nullptr) return crClAg.m_pTcVqMtrxDb->m_sztColumn;
+        return 0;
+    };
+    const auto lengthOf = [](const ClTerm& crClAg) -> size_t {
+        if (crClAg.m_pTcVqMtrxCplxDb != nullptr) return crClAg.m_pTcVqMtrxCplxDb->m_sztRow;
+        if (crClAg.m_pTcVqMtrxDb != nullptr) return crClAg.m_pTcVqMtrxDb->m_sztRow;
+        return 0;
+    };
+    if (op == "*" && rowsOf(crClLeftAg) != 0 && rowsOf(crClRightAg) != 0) {
+        return rowsOf(crClLeftAg) * lengthOf(crClRightAg) * sztElementAt;
+    }
+    return std::max(countOf(crClLeftAg), countOf(crClRightAg)) * sztElementAt;
+}
+
 }  // namespace
 
 void ClTerm::CalculateFourOperations(const std::string& op, ClTerm& rClTermArgmentAg) {
-    MatchComplexKind(*this, rClTermArgmentAg);
-    if (m_blCmplx) {
-        dispatch<TyCplx>(*this, op, rClTermArgmentAg);
-    } else {
-        dispatch<double>(*this, op, rClTermArgmentAg);
+    bool blAllocatedAt = true;
+    try {
+        MatchComplexKind(*this, rClTermArgmentAg);
+        if (m_blCmplx) {
+            dispatch<TyCplx>(*this, op, rClTermArgmentAg);
+        } else {
+            dispatch<double>(*this, op, rClTermArgmentAg);
+        }
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
     }
+    qAssert(blAllocatedAt, qo::outOfMemoryText("the result of " + op, resultBytes(*this, op, rClTermArgmentAg)));
 }

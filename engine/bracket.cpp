@@ -78,7 +78,8 @@ void makeZeroMatrix(const std::string& crStrInnerAg, ClTerm& rClTermAg) {
     } catch (const std::bad_alloc&) {
         blAllocatedAt = false;
     }
-    qAssert(blAllocatedAt, "[" + crStrInnerAg + "] vector size is too large.");
+    qAssert(blAllocatedAt, qo::outOfMemoryText("the zero matrix [" + crStrInnerAg + "]",
+                                               sztRowsAt * sztLengthAt * sizeof(double)));
     delete rClTermAg.m_pTcVqMtrxDb;
     rClTermAg.m_pTcVqMtrxDb = new TcVqMtrx<double>(rClTermAg.m_vlrDb, sztRowsAt, sztLengthAt);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "engine/fastNumber.h"
@@ -125,6 +126,19 @@ bool ClLineReader::next() {
     return false;
 }
 
+// The elements of a vector file; a failed allocation ends the program with its size.
+template <class T>
+void resizeOrReport(std::valarray<T>& rVlrAg, size_t sztCountAg, const std::string& crStrFileNameAg) {
+    bool blAllocatedAt = true;
+    try {
+        rVlrAg.resize(sztCountAg);
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
+    }
+    qAssert(blAllocatedAt, qo::outOfMemoryText("the vector of " + crStrFileNameAg,
+                                               sztCountAg * sizeof(T)));
+}
+
 // A disk file is read in large blocks: a matrix of a million elements is tens of megabytes.
 const size_t cSztDiskBufferGlb = 64 << 10;
 
@@ -233,7 +247,7 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
         ClLineReader clLineAt(clInAt);
         clLineAt.next();
         if (clLineAt.size() > 0 && clLineAt.data()[0] != '<') {
-            m_vlrDb.resize(sztCountAt);
+            resizeOrReport(m_vlrDb, sztCountAt, crStrFileNameAg);
             m_vlrCplxDb.resize(0);
             if (readPlainRealRow(clLineAt.data(), clLineAt.size(), &m_vlrDb[0], sztCountAt)) {
                 return;
@@ -280,7 +294,7 @@ void ClTerm::ConvertFileToValue(const std::string& crStrFileNameAg) {
         ClLineReader clLineAt(clInAt);
         clLineAt.next();
         m_blCmplx = true;
-        m_vlrCplxDb.resize(sztCountAt);
+        resizeOrReport(m_vlrCplxDb, sztCountAt, crStrFileNameAg);
         m_vlrDb.resize(0);
         if (readPlainCplxRow(clLineAt.data(), clLineAt.size(), &m_vlrCplxDb[0], sztCountAt)) {
             return;

@@ -4,6 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 ClTerm::ClTerm(std::string strNameAg)
@@ -127,11 +128,24 @@ void ClTerm::makeMatrix(bool blCmplxAg, size_t sztColAg, size_t sztRowAg) {
     delete m_pTcVqMtrxCplxDb;
     m_pTcVqMtrxDb = nullptr;
     m_pTcVqMtrxCplxDb = nullptr;
+    bool blAllocatedAt = true;
+    try {
+        if (blCmplxAg) {
+            m_vlrCplxDb.resize(sztColAg * sztRowAg, TyCplx(0.0, 0.0));
+        } else {
+            m_vlrDb.resize(sztColAg * sztRowAg, 0.0);
+        }
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
+    }
+    qAssert(blAllocatedAt,
+            qo::outOfMemoryText(std::string(blCmplxAg ? "a complex " : "a real ") +
+                                    std::to_string(sztColAg) + " x " + std::to_string(sztRowAg) +
+                                    " matrix",
+                                sztColAg * sztRowAg * (blCmplxAg ? sizeof(TyCplx) : sizeof(double))));
     if (blCmplxAg) {
-        m_vlrCplxDb.resize(sztColAg * sztRowAg, TyCplx(0.0, 0.0));
         m_pTcVqMtrxCplxDb = new TcVqMtrx<TyCplx>(m_vlrCplxDb, sztColAg, sztRowAg);
     } else {
-        m_vlrDb.resize(sztColAg * sztRowAg, 0.0);
         m_pTcVqMtrxDb = new TcVqMtrx<double>(m_vlrDb, sztColAg, sztRowAg);
     }
 }

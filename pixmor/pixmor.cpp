@@ -1,16 +1,19 @@
 // pixmor/pixmor.cpp
 // pixmor FILE [options]: a complex matrix as a colour image in a GLUT window; 'r' shows the
 // reciprocal values, 'q' quits.
+#define QO_SOURCE_NAME "pixmor"
 #include <GL/glut.h>
 
 #include <complex>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
 #include "pixmor/qoRGB.h"
 #include "pixmor/vqVal.h"
+#include "utility/qcommon.h"
 
 ClValMatrix clValMatrixGlb(1, 0, "", 0);
 unsigned dataColumns = 0;
@@ -169,7 +172,10 @@ int main(int argc, char* argv[]) {
     dataColumns = static_cast<unsigned>(clValMatrixGlb.m_sztRow);
     imageWidth = dataColumns < cUinMinWidthGlb ? cUinMinWidthGlb : dataColumns;
     imageHeight = static_cast<unsigned>(clValMatrixGlb.m_sztColumn);
-    pixelBuffer = new unsigned char[static_cast<size_t>(imageWidth) * 3 * imageHeight];
+    // A matrix of one column is drawn 100 pixels wide: the image can be far larger than it.
+    const size_t sztPixelBytesAt = static_cast<size_t>(imageWidth) * 3 * imageHeight;
+    pixelBuffer = new (std::nothrow) unsigned char[sztPixelBytesAt];
+    qAssert(pixelBuffer != nullptr, qo::outOfMemoryText("the image", sztPixelBytesAt));
     fillImage();
 
     // The viewer's own arguments are not handed to GLUT.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <new>
 
 #include "engine/numberText.h"
 #include "utility/qcommon.h"
@@ -69,12 +70,14 @@ std::istringstream nextDataLine(std::ifstream& rFileAg, const ClBufferHolder& cr
     return std::istringstream(std::string(crBufferAg.get()));
 }
 
-void readMatrixRows(ClValMatrix& rClValMatrixAg, std::ifstream& rFileAg, bool blCmplxAg,
+// False on a read error, which ends the lines without the end of the file.
+bool readMatrixRows(ClValMatrix& rClValMatrixAg, std::ifstream& rFileAg, bool blCmplxAg,
                     const std::string& crStrFileNameAg) {
     const size_t sztRowAt = rClValMatrixAg.m_sztRow;
     ClBufferHolder clBufferAt((blCmplxAg ? 52 : 26) * sztRowAt + 6);
     for (size_t i = 0; i < rClValMatrixAg.m_sztColumn; ++i) {
         std::istringstream clLineAt = nextDataLine(rFileAg, clBufferAt);
+        if (rFileAg.bad()) return false;
         if (blCmplxAg) {
             readComplexRow(rClValMatrixAg, clLineAt, i * sztRowAt, sztRowAt);
         } else {
@@ -83,17 +86,20 @@ void readMatrixRows(ClValMatrix& rClValMatrixAg, std::ifstream& rFileAg, bool bl
         qAssert(!rFileAg.eof(),
                 "We diged up file end, reading real matrix " + crStrFileNameAg + " file.");
     }
+    return true;
 }
 
-void readVectorRow(ClValMatrix& rClValMatrixAg, std::ifstream& rFileAg, bool blCmplxAg) {
+bool readVectorRow(ClValMatrix& rClValMatrixAg, std::ifstream& rFileAg, bool blCmplxAg) {
     const size_t sztCountAt = rClValMatrixAg.m_sztRow;
     ClBufferHolder clBufferAt((blCmplxAg ? 52 : 26) * sztCountAt + 6);
     std::istringstream clLineAt = nextDataLine(rFileAg, clBufferAt);
+    if (rFileAg.bad()) return false;
     if (blCmplxAg) {
         readComplexRow(rClValMatrixAg, clLineAt, 0, sztCountAt);
     } else {
         readRealRow(rClValMatrixAg, clLineAt, 0, sztCountAt);
     }
+    return true;
 }
 
 // A failed read gives 0 and leaves the line failed, so the rest of the line reads as 0 too:
@@ -130,13 +136,24 @@ void setShape(ClValMatrix& rClValMatrixAg, bool blCmplxAg, size_t sztLinesAg, si
     rClValMatrixAg.m_blCmplx = blCmplxAg;
     rClValMatrixAg.m_sztColumn = sztLinesAg;
     rClValMatrixAg.m_sztRow = sztRowAg;
-    if (blCmplxAg) {
-        rClValMatrixAg.m_vlrCplxDb.resize(sztLinesAg * sztRowAg, 0.0);
-        rClValMatrixAg.m_vlrDb.resize(0);
-    } else {
-        rClValMatrixAg.m_vlrDb.resize(sztLinesAg * sztRowAg, 0.0);
-        rClValMatrixAg.m_vlrCplxDb.resize(0);
+    bool blAllocatedAt = true;
+    try {
+        if (blCmplxAg) {
+            rClValMatrixAg.m_vlrCplxDb.resize(sztLinesAg * sztRowAg, 0.0);
+            rClValMatrixAg.m_vlrDb.resize(0);
+        } else {
+            rClValMatrixAg.m_vlrDb.resize(sztLinesAg * sztRowAg, 0.0);
+            rClValMatrixAg.m_vlrCplxDb.resize(0);
+        }
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
     }
+    qAssert(blAllocatedAt,
+            qo::outOfMemoryText(std::string(blCmplxAg ? "a complex " : "a real ") +
+                                    std::to_string(sztLinesAg) + " x " + std::to_string(sztRowAg) +
+                                    " value",
+                                sztLinesAg * sztRowAg *
+                                    (blCmplxAg ? sizeof(std::complex<double>) : sizeof(double))));
 }
 
 std::string addValSuffix(std::string strNameAg) {
@@ -178,6 +195,9 @@ bool readValueFile(ClValMatrix& rClValMatrixAg, const char* pchNameAg) {
     std::string strHeaderAt;
     do {
         std::getline(clFileAt, strHeaderAt);
+        // A directory opens like a file and fails at its first read; a read error sets neither
+        // the end nor a line. Both leave the object as it is, as an unopenable file does.
+        if (clFileAt.bad()) return false;
         // A header without a line end after it counts as missing too.
         qAssert(!clFileAt.eof(), "There is no value property string at " + strFileNameAt);
     } while (strHeaderAt.empty() || strHeaderAt[0] != '%');
@@ -191,22 +211,25 @@ bool readValueFile(ClValMatrix& rClValMatrixAg, const char* pchNameAg) {
 
     size_t sztLinesAt = 0;
     size_t sztRowAt = 0;
+    bool blReadAt = true;
     if (strPropertyAt == "BaseDoubleMatrix" || strPropertyAt == "BaseComplexDoubleMatrix") {
         const bool blCmplxAt = strPropertyAt == "BaseComplexDoubleMatrix";
         readCounts(clHeaderAt, strHeaderAt, true, sztLinesAt, sztRowAt);
         setShape(rClValMatrixAg, blCmplxAt, sztLinesAt, sztRowAt);
-        readMatrixRows(rClValMatrixAg, clFileAt, blCmplxAt, strFileNameAt);
+        blReadAt = readMatrixRows(rClValMatrixAg, clFileAt, blCmplxAt, strFileNameAt);
     } else if (strPropertyAt == "BaseDouble" || strPropertyAt == "BaseComplexDouble") {
         const bool blCmplxAt = strPropertyAt == "BaseComplexDouble";
         readCounts(clHeaderAt, strHeaderAt, false, sztLinesAt, sztRowAt);
         setShape(rClValMatrixAg, blCmplxAt, 1, sztRowAt);
         rClValMatrixAg.m_sztColumn = 0;
-        readVectorRow(rClValMatrixAg, clFileAt, blCmplxAt);
+        blReadAt = readVectorRow(rClValMatrixAg, clFileAt, blCmplxAt);
     } else {
         qAssert(false, "There is an unsuported property string at '" + strHeaderAt + "'");
     }
     clFileAt.close();
-    return true;
+    // Rows cut short by a read error are no value: nothing of them is left for the viewer.
+    if (!blReadAt) resetValue(rClValMatrixAg);
+    return blReadAt;
 }
 
 std::string elementText(const ClValMatrix& crClValMatrixAg, size_t sztIndexAg) {

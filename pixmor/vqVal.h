@@ -28,8 +28,9 @@ void resetValue(ClValMatrix& rClValMatrixAg);
 void setShape(ClValMatrix& rClValMatrixAg, bool blCmplxAg, size_t sztLinesAg, size_t sztRowAg);
 std::string addValSuffix(std::string strNameAg);
 
-// False, with nothing printed, when the file cannot be opened; every other failure ends the
-// program through its check.
+// False, with nothing printed, when the file cannot be opened or read (a directory, a read
+// error; after a read error among the rows the object is left empty); every other failure ends
+// the program through its check.
 bool readValueFile(ClValMatrix& rClValMatrixAg, const char* pchNameAg);
 void readRealRow(ClValMatrix& rClValMatrixAg, std::istringstream& rLineAg, size_t sztFirstAg,
                  size_t sztCountAg);

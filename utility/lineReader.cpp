@@ -8,6 +8,12 @@ namespace qo {
 ClLineReader::ClLineReader(const std::string& crStrNameAg)
     : m_ifstream(crStrNameAg.c_str(), std::ios::in), m_inLineCount(0), m_blOpened(false) {
     m_blOpened = m_ifstream.good();
+    // A directory opens like a file and fails at its first read: it counts as unopenable.
+    if (m_blOpened) {
+        m_ifstream.peek();
+        m_blOpened = !m_ifstream.bad();
+        if (m_blOpened) m_ifstream.clear();
+    }
     if (!m_blOpened) std::cout << "file:" << crStrNameAg << " error." << std::endl;
 }
 

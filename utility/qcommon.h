@@ -28,6 +28,9 @@ namespace qo {
 // and before a failed check ends the program; the part that holds it registers the function.
 void setHeldOutputFlush(void (*pfnFlushAg)());
 void flushHeldOutput();
+// The message of a failed allocation: "Out of memory: can't allocate N bytes for " + what + ".".
+// Built after the large block failed, from small pieces that still fit.
+std::string outOfMemoryText(const std::string& crStrWhatAg, std::size_t sztBytesAg);
 }  // namespace qo
 
 // The message expression is evaluated only when the check fails.

@@ -4,6 +4,7 @@
 #include "engine/vqMtrx.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "vantor/matrixExponential.h"
@@ -16,7 +17,11 @@ void exponentiateTerm(TcVqMtrx<T>* pTcVqMtrxAg, const std::string& crStrArgument
     qAssert(pTcVqMtrxAg != nullptr, "Given vq argment:" + crStrArgumentAg + " is not matrix value.");
     qAssert(pTcVqMtrxAg->m_sztRow == pTcVqMtrxAg->m_sztColumn,
             "Given vq argment:" + crStrArgumentAg + " is not square matrix.");
-    matrixExponential(pTcVqMtrxAg);
+    StSeriesSpread stSpreadAt;
+    matrixExponential(pTcVqMtrxAg, &stSpreadAt);
+    // Standard output and the result stay as they are: the word goes to standard error.
+    const std::string strWarningAt = cancellationWarning(stSpreadAt);
+    if (!strWarningAt.empty()) std::cerr << strWarningAt << std::endl;
 }
 
 }  // namespace
@@ -26,19 +31,26 @@ int main(int argc, char* argv[]) {
         std::cout << "usage: vantor expression" << std::endl;
         return 2;
     }
-    const std::string strArgumentAt(argv[1]);
+    // The large allocations report their own size; this is for any other that fails.
+    bool blAllocatedAt = true;
+    try {
+        const std::string strArgumentAt(argv[1]);
 
-    ClTerm clTermMtAt("");
-    calculateExpression(strArgumentAt, clTermMtAt);
-    if (clTermMtAt.m_blCmplx) {
-        exponentiateTerm(clTermMtAt.m_pTcVqMtrxCplxDb, strArgumentAt);
-    } else {
-        exponentiateTerm(clTermMtAt.m_pTcVqMtrxDb, strArgumentAt);
+        ClTerm clTermMtAt("");
+        calculateExpression(strArgumentAt, clTermMtAt);
+        if (clTermMtAt.m_blCmplx) {
+            exponentiateTerm(clTermMtAt.m_pTcVqMtrxCplxDb, strArgumentAt);
+        } else {
+            exponentiateTerm(clTermMtAt.m_pTcVqMtrxDb, strArgumentAt);
+        }
+
+        outputHeld = false;
+        clTermMtAt.m_strVarName = "_rs.val";
+        clTermMtAt.printTerm(true);
+        std::cout << std::endl;
+    } catch (const std::bad_alloc&) {
+        blAllocatedAt = false;
     }
-
-    outputHeld = false;
-    clTermMtAt.m_strVarName = "_rs.val";
-    clTermMtAt.printTerm(true);
-    std::cout << std::endl;
+    qAssert(blAllocatedAt, "Out of memory: an allocation of unknown size failed.");
     return 0;
 }

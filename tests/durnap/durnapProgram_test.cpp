@@ -1,6 +1,7 @@
 // tests/durnap/durnapProgram_test.cpp
 // durnap as a whole program: value files written here and by vantor, byte for byte; its
 // output drawn by a real gnuplot.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,7 +65,12 @@ TEST(Durnap, MissingArgumentOrFileEndsWithStatus0) {
         // The name is taken as it stands: no ".val" is added.
         {{"data"}, "file:data error.\n"},
         {{"none.val"}, "file:none.val error.\n"},
+        // A directory and a read error (durnap's own memory at address 0) count as unopenable.
+        {{"dir.val"}, "file:dir.val error.\n"},
+        {{"memory.val"}, "file:memory.val error.\n"},
     };
+    std::filesystem::create_directory("dir.val");
+    std::filesystem::create_symlink("/proc/self/mem", "memory.val");
     for (const auto& c : kCases) {
         const ChildOutcome outcome = runDurnap(dir, c.args);
         EXPECT_FALSE(outcome.blSignaled);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <valarray>
 #include <vector>
 
@@ -163,3 +164,47 @@ TEST(IsSameValues, ComplexNeedsBothPartsEqual) {
 }
 
 }  // namespace
+
+// The spread the series reports: the identity and every term count, a complex element by its
+// larger part; the word appears once the rounding of the largest term, 2^-53 of it, exceeds
+// 1e-8 of the largest result element.
+TEST(SeriesSpread, LargestTermAndResultAndTheWordAboutThem) {
+    std::valarray<double> vlrReal{-30.0};
+    TcVqMtrx<double> clReal(vlrReal, 1, 1);
+    StSeriesSpread stReal;
+    matrixExponential(&clReal, &stReal);
+    // 30^30/30! is the largest term; the sum is what the sum gave, sign and all.
+    EXPECT_NEAR(stReal.m_dbLargestTerm / 7.7618e11, 1.0, 1e-4);
+    EXPECT_EQ(stReal.m_dbLargestSum, std::fabs(vlrReal[0]));
+
+    std::valarray<TyCplx> vlrCplx{TyCplx(0.0, 0.5), TyCplx(0.0, 0.0), TyCplx(0.0, 0.0), TyCplx(-2.0, 0.0)};
+    TcVqMtrx<TyCplx> clCplx(vlrCplx, 2, 2);
+    StSeriesSpread stCplx;
+    matrixExponential(&clCplx, &stCplx);
+    EXPECT_EQ(stCplx.m_dbLargestTerm, 2.0);  // M itself; the identity counts 1
+    // exp(0.5i) = 0.8776 + 0.4794i against exp(-2) = 0.1353.
+    EXPECT_EQ(stCplx.m_dbLargestSum, std::fabs(vlrCplx[0].real()));
+
+    const double kInf = std::numeric_limits<double>::infinity();
+    const std::string kOverflow = "vantor: the series overflowed; it is summed without scaling";
+    const struct {
+        double term, sum;
+        std::string warning;
+    } kCases[] = {
+        {1.0, 1.0, ""},
+        {8.9e7, 1.0, ""},  // 2^-53 * 8.9e7 is 0.99e-8
+        {9.1e7, 1.0, "vantor: the series lost about 8 of 16 digits to cancellation; it is summed without scaling"},
+        {7.8e11, 0.9, "vantor: the series lost about 12 of 16 digits to cancellation; it is summed without scaling"},
+        {1e30, 1.0, "vantor: the series lost about 16 of 16 digits to cancellation; it is summed without scaling"},
+        // A result of all zeros has no correct digit left.
+        {2.0, 0.0, "vantor: the series lost about 16 of 16 digits to cancellation; it is summed without scaling"},
+        {kInf, kInf, kOverflow},
+        {1e300, kInf, kOverflow},
+    };
+    for (const auto& c : kCases) {
+        StSeriesSpread st;
+        st.m_dbLargestTerm = c.term;
+        st.m_dbLargestSum = c.sum;
+        EXPECT_EQ(cancellationWarning(st), c.warning) << c.term << " " << c.sum;
+    }
+}

@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "support/files.h"
 #include "support/pixels.h"
 #include "support/workDir.h"
+#include "utility/addressSanitizer.h"
 
 namespace {
 
@@ -69,6 +72,47 @@ TEST(PixmorCommandLine, MessagesAndExitStatus) {
         EXPECT_EQ(outcome.inExitStatus, 1);
         EXPECT_EQ(outcome.strStdout, c.out);
     }
+}
+
+// A file that opens but cannot be read is no complex matrix either; it used to spin forever.
+TEST(PixmorCommandLine, UnreadableFileIsNoComplexMatrix) {
+    ScopedWorkDir dir("pixmor");
+    std::filesystem::create_directory("d.val");
+    // pixmor's own memory at address 0: a read error.
+    std::filesystem::create_symlink("/proc/self/mem", "memory.val");
+    writeFile("locked.val", matrixFile({{"1 +1i"}}));
+    std::filesystem::permissions("locked.val", std::filesystem::perms::none);
+    std::vector<std::string> names = {"d", "d.val", "memory"};
+    // root reads the file regardless of its permissions.
+    if (geteuid() != 0) names.push_back("locked");
+    for (const std::string& name : names) {
+        const ChildOutcome outcome = runProgram(kPixmor, {name, "-max?"}, dir.path());
+        EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
+        EXPECT_EQ(outcome.inExitStatus, 1);
+        EXPECT_EQ(outcome.strStdout, name + " is not complex matrix.\n");
+    }
+}
+
+// A header alone makes the reader allocate its zeros; when they do not fit, the report says
+// how large they were.
+TEST(PixmorCommandLine, ValueThatDoesNotFitEndsWithItsSize) {
+#if VQ_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    ScopedWorkDir dir("pixmor");
+    writeFile("h.val", "% BaseComplexDoubleMatrix 10000,  1000\n");
+    const std::string path = dir.path();
+    const ChildOutcome outcome = runInChild([&] {
+        const rlim_t bytes = rlim_t(128) << 20;
+        const struct rlimit limit = {bytes, bytes};
+        if (chdir(path.c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        execl(kPixmor.c_str(), kPixmor.c_str(), "h", "-max?", static_cast<char*>(nullptr));
+        _exit(127);
+    });
+    EXPECT_TRUE(outcome.blSignaled) << "exit status " << outcome.inExitStatus;
+    EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqVal",
+                              "Out of memory: can't allocate 160000000 bytes for a complex 10000 x "
+                              "1000 value."));
 }
 
 TEST(PixmorCommandLine, LargestMagnitudeAndItsPosition) {

@@ -3,6 +3,9 @@
 // viewer relies on, every message, bounded header counts; and its writer.
 #include "pixmor/vqVal.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -131,11 +134,23 @@ TEST(ValueMatrixReader, ReadsWhatTheEngineWrites) {
 
 TEST(ValueMatrixReader, UnopenableFileLeavesTheObjectAsItWas) {
     ScopedWorkDir dir("vqVal");
-    ChildOutcome outcome = runInChild([] {
-        ClValMatrix m(1, 0, "", 0);
-        std::cout << readValueFile(m, "none") << " " << m.m_sztRow << m.m_sztColumn;
-    });
-    EXPECT_EQ(outcome.strStdout, "0 10");
+    // A directory opens and fails at its first read; so does this process's own memory at
+    // address 0 (a read error). Without read permission the open fails, except for root.
+    std::filesystem::create_directory("dir.val");
+    std::filesystem::create_symlink("/proc/self/mem", "memory.val");
+    writeFile("locked.val", "% BaseComplexDoubleMatrix 1,  1\n< 1 +1i >\n");
+    std::filesystem::permissions("locked.val", std::filesystem::perms::none);
+    std::vector<const char*> names = {"none", "dir", "memory"};
+    if (geteuid() != 0) names.push_back("locked");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ChildOutcome outcome = runInChild([name] {
+            ClValMatrix m(1, 0, "", 0);
+            std::cout << readValueFile(m, name) << " " << m.m_sztRow << m.m_sztColumn;
+        });
+        EXPECT_FALSE(outcome.blSignaled);
+        EXPECT_EQ(outcome.strStdout, "0 10");
+    }
 }
 
 TEST(ValueMatrixReader, FailuresEndTheProgram) {

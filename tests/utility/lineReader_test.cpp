@@ -2,6 +2,7 @@
 // Lines and their counts to the end of a file, the final empty line, CR LF ends, missing files.
 #include "utility/qreg.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -58,4 +59,21 @@ TEST(LineReader, MissingFileGivesNoticeAndNoLines) {
     });
     EXPECT_FALSE(outcomeAt.blSignaled);
     EXPECT_EQ(outcomeAt.strStdout, "file:no_such_dir/none.val error.\n00untouched\n");
+}
+
+// A directory opens like a file; its first read fails, and so does a read of this process's
+// memory at address 0. Both are told apart from an empty file only by that read.
+TEST(LineReader, UnreadableFileCountsAsUnopenable) {
+    const std::string strDirAt = ::testing::TempDir() + "lineReader_" + std::to_string(getpid()) + "_dir";
+    ASSERT_EQ(mkdir(strDirAt.c_str(), 0700), 0);
+    for (const std::string& crStrNameAt : {strDirAt, std::string("/proc/self/mem")}) {
+        ChildOutcome outcomeAt = runInChild([&] {
+            qo::ClLineReader clReaderAt(crStrNameAt);
+            std::string strLineAt = "untouched";
+            std::cout << clReaderAt.isOpened() << clReaderAt.getLine(strLineAt) << strLineAt << std::endl;
+        });
+        EXPECT_FALSE(outcomeAt.blSignaled);
+        EXPECT_EQ(outcomeAt.strStdout, "file:" + crStrNameAt + " error.\n00untouched\n");
+    }
+    rmdir(strDirAt.c_str());
 }
