@@ -12,6 +12,7 @@
 # norm) against a numpy script doing the same, median wall times. numpy runs on one thread.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 n=${N:-1048576}
 runs=${RUNS:-5}
@@ -20,7 +21,7 @@ numpy_script=$here/bench/fft_numpy.py
 
 if [ ! -x "$build/bin/vantor" ] || [ ! -x "$build/bin/fft_bench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor fft_bench -j 3
+  cmake --build "$build" --target vantor fft_bench -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

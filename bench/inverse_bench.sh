@@ -11,13 +11,14 @@
 # determinant, the decomposition and the inverse that a divisor needs), set beside inv + det.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 sizes=${SIZES:-"200 500 1000"}
 rounds=${ROUNDS:-5}
 
 if [ ! -x "$build/bin/linalg_bench" ] || [ ! -x "$build/bin/engine_bench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target linalg_bench engine_bench -j 2
+  cmake --build "$build" --target linalg_bench engine_bench -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 source "$here/bench/benchCommon.sh"
 install_numpy

@@ -12,6 +12,7 @@
 # Each figure is the median wall time of RUNS runs; per_pass_us is vantor's time per pass.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
 passes=${PASSES:-"10000 100000"}
@@ -20,7 +21,7 @@ jobs=${JOBS:-"sum squares"}
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor -j 3
+  cmake --build "$build" --target vantor -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 missing=()
 for p in python3 octave; do

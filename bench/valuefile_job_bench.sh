@@ -12,6 +12,7 @@
 #   RUNS=3 VQ_BUILD_DIR=/tmp/b bash bench/valuefile_job_bench.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
 phases=$build/bin/vantor_phases
@@ -21,7 +22,7 @@ numpy_script=$here/bench/vantor_numpy.py
 
 if [ ! -x "$vantor" ] || [ ! -x "$phases" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor vantor_phases -j 3
+  cmake --build "$build" --target vantor vantor_phases -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,6 +9,7 @@
 # writing "_rs.val" and echoing it (to /dev/null). numpy runs with one BLAS thread.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
 sizes=${SIZES:-"50 100 200 400 800"}
@@ -18,7 +19,7 @@ numpy_script=$here/bench/vantor_numpy.py
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor -j 4
+  cmake --build "$build" --target vantor -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

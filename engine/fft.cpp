@@ -270,6 +270,7 @@ inline __attribute__((always_inline)) bool transformSplit(double* pReAg, double*
     return true;
 }
 
+#if VQ_X86_KERNELS
 __attribute__((target("avx512f"))) bool transformAvx512(double* pReAg, double* pImAg, size_t n,
                                                         const StTwiddles& crTwAg, double dbAg) {
     return transformSplit<TyV8>(pReAg, pImAg, n, crTwAg, dbAg);
@@ -278,6 +279,7 @@ __attribute__((target("avx2"))) bool transformAvx2(double* pReAg, double* pImAg,
                                                    const StTwiddles& crTwAg, double dbAg) {
     return transformSplit<TyV4>(pReAg, pImAg, n, crTwAg, dbAg);
 }
+#endif
 bool transformBase(double* pReAg, double* pImAg, size_t n, const StTwiddles& crTwAg, double dbAg) {
     return transformSplit<TyV4>(pReAg, pImAg, n, crTwAg, dbAg);
 }
@@ -286,8 +288,10 @@ int inFftKernelCapGlb = 2;
 
 bool transformFast(double* pReAg, double* pImAg, size_t n, const StTwiddles& crTwAg, double dbAg) {
     switch (std::min(vqMatrixKernel::isaLevel(), inFftKernelCapGlb)) {
+#if VQ_X86_KERNELS
         case 2: return transformAvx512(pReAg, pImAg, n, crTwAg, dbAg);
         case 1: return transformAvx2(pReAg, pImAg, n, crTwAg, dbAg);
+#endif
         default: return transformBase(pReAg, pImAg, n, crTwAg, dbAg);
     }
 }

@@ -3,7 +3,9 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#endif
 
 #include <cmath>
 
@@ -78,14 +80,16 @@ decltype(E::m_pfnLoop) findLoop(const E (&crTableAg)[K], const std::string& crSt
 // The first element starts the minimum and only a smaller one replaces it, so a NaN in front
 // hides every negative element after it; otherwise the minimum is negative when any element is.
 // Two lanes at a time, four pairs per round: the scan costs a fraction of the cheapest
-// function it guards (sqrt).
+// function it guards (sqrt). Elsewhere than on x86 the plain loop does the whole scan.
 bool hasNegativeMinimum(const std::valarray<double>& crVlrAg) {
     const size_t sztCountAt = crVlrAg.size();
     if (sztCountAt == 0 || std::isnan(crVlrAg[0])) return false;
     const double* const cpDbAt = &crVlrAg[0];
+    size_t i = 0;
+    bool blNegativeAt = false;
+#if defined(__x86_64__) || defined(__i386__)
     const __m128d vZeroAt = _mm_setzero_pd();
     __m128d vAnyAt = _mm_setzero_pd();
-    size_t i = 0;
     for (; i + 8 <= sztCountAt; i += 8) {
         const __m128d v0 = _mm_cmplt_pd(_mm_loadu_pd(cpDbAt + i), vZeroAt);
         const __m128d v1 = _mm_cmplt_pd(_mm_loadu_pd(cpDbAt + i + 2), vZeroAt);
@@ -93,7 +97,8 @@ bool hasNegativeMinimum(const std::valarray<double>& crVlrAg) {
         const __m128d v3 = _mm_cmplt_pd(_mm_loadu_pd(cpDbAt + i + 6), vZeroAt);
         vAnyAt = _mm_or_pd(vAnyAt, _mm_or_pd(_mm_or_pd(v0, v1), _mm_or_pd(v2, v3)));
     }
-    bool blNegativeAt = _mm_movemask_pd(vAnyAt) != 0;
+    blNegativeAt = _mm_movemask_pd(vAnyAt) != 0;
+#endif
     for (; i < sztCountAt; ++i) blNegativeAt |= cpDbAt[i] < 0.0;
     return blNegativeAt;
 }

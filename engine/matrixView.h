@@ -22,6 +22,16 @@
 // the sequence of operations of any one element, so the results are identical to the bit.
 // Multiplications and additions stay separate: the build forbids contraction and no target below
 // enables FMA.
+// The AVX2 and AVX-512 forms exist on x86 only; elsewhere the plain-vector form, which any
+// target compiles, is the one path. All forms give the same bits.
+#ifndef VQ_X86_KERNELS
+#if defined(__x86_64__) || defined(__i386__)
+#define VQ_X86_KERNELS 1
+#else
+#define VQ_X86_KERNELS 0
+#endif
+#endif
+
 namespace vqMatrixKernel {
 
 typedef double TyV4 __attribute__((vector_size(32), aligned(8)));
@@ -253,6 +263,7 @@ inline void complexFinish(const std::complex<double>* cpCAg, const std::complex<
     const TY* cpCAg, const TY* cpBAg, TY* pOutAg, size_t sztRowsAg, size_t sztInnerAg,            \
         size_t sztColsAg, std::vector<double>& rPanelAg
 
+#if VQ_X86_KERNELS
 __attribute__((target("avx512f"))) inline void realProductAvx512(VQ_KERNEL_PARAMS(double)) {
     size_t j = realPanels<TyV8, 8, 3, 128>(VQ_KERNEL_ARGS, 0, rPanelAg);
     j = realPanels<TyV8, 8, 1, 128>(VQ_KERNEL_ARGS, j, rPanelAg);
@@ -264,11 +275,13 @@ __attribute__((target("avx2"))) inline void realProductAvx2(VQ_KERNEL_PARAMS(dou
     j = realPanels<TyV4, 4, 1, 256>(VQ_KERNEL_ARGS, j, rPanelAg);
     realFinish(VQ_KERNEL_ARGS, j);
 }
+#endif
 inline void realProductBase(VQ_KERNEL_PARAMS(double)) {
     size_t j = realPanels<TyV4, 2, 2, 256>(VQ_KERNEL_ARGS, 0, rPanelAg);
     j = realPanels<TyV4, 2, 1, 256>(VQ_KERNEL_ARGS, j, rPanelAg);
     realFinish(VQ_KERNEL_ARGS, j);
 }
+#if VQ_X86_KERNELS
 __attribute__((target("avx512f"))) inline void complexProductAvx512(VQ_KERNEL_PARAMS(std::complex<double>)) {
     size_t j = complexPanels<TyV8, 4, 3>(VQ_KERNEL_ARGS, 0, rPanelAg);
     j = complexPanels<TyV8, 4, 1>(VQ_KERNEL_ARGS, j, rPanelAg);
@@ -280,6 +293,7 @@ __attribute__((target("avx2"))) inline void complexProductAvx2(VQ_KERNEL_PARAMS(
     j = complexPanels<TyV4, 3, 1>(VQ_KERNEL_ARGS, j, rPanelAg);
     complexFinish(VQ_KERNEL_ARGS, j);
 }
+#endif
 inline void complexProductBase(VQ_KERNEL_PARAMS(std::complex<double>)) {
     size_t j = complexPanels<TyV4, 2, 1>(VQ_KERNEL_ARGS, 0, rPanelAg);
     complexFinish(VQ_KERNEL_ARGS, j);
@@ -289,20 +303,26 @@ inline void complexProductBase(VQ_KERNEL_PARAMS(std::complex<double>)) {
 
 // 0 plain vectors, 1 AVX2, 2 AVX-512; decided once per process (also safe before main).
 inline int isaLevel() {
+#if VQ_X86_KERNELS
     static const int inLevelStt = [] {
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f")) return 2;
         return __builtin_cpu_supports("avx2") ? 1 : 0;
     }();
     return inLevelStt;
+#else
+    return 0;
+#endif
 }
 
 inline void product(const double* cpCAg, const double* cpBAg, double* pOutAg, size_t sztRowsAg,
                     size_t sztInnerAg, size_t sztColsAg) {
     static thread_local std::vector<double> vecPanelAt;
     switch (isaLevel()) {
+#if VQ_X86_KERNELS
         case 2: realProductAvx512(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt); break;
         case 1: realProductAvx2(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt); break;
+#endif
         default: realProductBase(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt);
     }
 }
@@ -312,8 +332,10 @@ inline void product(const std::complex<double>* cpCAg, const std::complex<double
                     size_t sztColsAg) {
     static thread_local std::vector<double> vecPanelAt;
     switch (isaLevel()) {
+#if VQ_X86_KERNELS
         case 2: complexProductAvx512(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt); break;
         case 1: complexProductAvx2(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt); break;
+#endif
         default: complexProductBase(cpCAg, cpBAg, pOutAg, sztRowsAg, sztInnerAg, sztColsAg, vecPanelAt);
     }
 }

@@ -11,6 +11,16 @@
 // vector arguments never cross a call boundary compiled without AVX.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// The AVX2 and AVX-512 forms exist on x86 only; elsewhere the two-lane form, plain vector code
+// that any target compiles, is the one path. All forms give the same bits.
+#ifndef VQ_X86_KERNELS
+#if defined(__x86_64__) || defined(__i386__)
+#define VQ_X86_KERNELS 1
+#else
+#define VQ_X86_KERNELS 0
+#endif
+#endif
+
 namespace {
 
 typedef double TyV2 __attribute__((vector_size(16)));
@@ -102,6 +112,7 @@ void subtractSse2(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_
     subtractBody<TyV2>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
 }
 
+#if VQ_X86_KERNELS
 __attribute__((target("avx2"))) void combineAvx2(double* pAccAg, const double* pCoefAg, const double* pXAg,
                                                  size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
                                                  bool blAddAg) {
@@ -123,6 +134,7 @@ __attribute__((target("avx512f"))) void subtractAvx512(double* pDstAg, double db
                                                        size_t sztLenAg) {
     subtractBody<TyV8>(pDstAg, dbFactorAg, pSrcAg, sztLenAg);
 }
+#endif
 
 // ---- Real block product ---------------------------------------------------------------------
 // C[r][c] = A[r][0]*B[0][c], then C[r][c] + A[r][m]*B[m][c] for m = 1 .. count-1 (or every m
@@ -347,6 +359,7 @@ void combineCxSse2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg, size_t s
 void subtractCxSse2(TyCx* pDstAg, const TyCx& crFactorAg, const TyCx* pSrcAg, size_t sztLenAg) {
     subtractCxBody<TyV2>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
+#if VQ_X86_KERNELS
 __attribute__((target("avx2"))) void combineCxAvx2(TyCx* pAccAg, const TyCx* pCoefAg, const TyCx* pXAg,
                                                    size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
                                                  bool blAddAg, bool blSubtractAg) {
@@ -371,6 +384,7 @@ __attribute__((target("avx512f"))) void subtractCxAvx512(TyCx* pDstAg, const TyC
                                                          size_t sztLenAg) {
     subtractCxBody<TyV8>(pDstAg, crFactorAg, pSrcAg, sztLenAg);
 }
+#endif
 
 // ---- Packed block products ------------------------------------------------------------------
 // For blocks large enough to pay for it, B is copied strip by strip (kPackDepth rows of one
@@ -679,8 +693,10 @@ inline __attribute__((always_inline)) void splitBody(double* pCAg, size_t sztLdc
     pCAg, sztLdcAg, pAAg, sztLdaAg, pBAg, sztLdbAg, sztImagAg, sztRowsAg, sztColsAg, sztCountAg, blAddAg
 
 void splitSse2(VQ_SPLIT_PARAMS) { splitBody<TyV2, 2, 2, 4>(VQ_SPLIT_ARGS); }
+#if VQ_X86_KERNELS
 __attribute__((target("avx2"))) void splitAvx2(VQ_SPLIT_PARAMS) { splitBody<TyV4, 2, 2, 4>(VQ_SPLIT_ARGS); }
 __attribute__((target("avx512f"))) void splitAvx512(VQ_SPLIT_PARAMS) { splitBody<TyV8, 4, 2, 4>(VQ_SPLIT_ARGS); }
+#endif
 
 // Per instruction set: the packed strips where a block has enough rows, then the columns left
 // over by the unpacked kernels. Tile shapes keep every accumulator in a register, and their
@@ -718,6 +734,7 @@ void blockSse2(VQ_BLOCK_PARAMS(double), bool blSubtractAg) {
     else
         packedBlockDb<TyV2, 4, 2, false>(VQ_BLOCK_ARGS);
 }
+#if VQ_X86_KERNELS
 __attribute__((target("avx2"))) void blockAvx2(VQ_BLOCK_PARAMS(double), bool blSubtractAg) {
     if (blSubtractAg)
         packedBlockDb<TyV4, 4, 2, true>(VQ_BLOCK_ARGS);
@@ -730,12 +747,14 @@ __attribute__((target("avx512f"))) void blockAvx512(VQ_BLOCK_PARAMS(double), boo
     else
         packedBlockDb<TyV8, 8, 2, false>(VQ_BLOCK_ARGS);
 }
+#endif
 void blockCxSse2(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
     if (blSubtractAg)
         packedBlockCx<TyV2, 2, 2, true>(VQ_BLOCK_ARGS);
     else
         packedBlockCx<TyV2, 2, 2, false>(VQ_BLOCK_ARGS);
 }
+#if VQ_X86_KERNELS
 __attribute__((target("avx2"))) void blockCxAvx2(VQ_BLOCK_PARAMS(TyCx), bool blSubtractAg) {
     if (blSubtractAg)
         packedBlockCx<TyV4, 2, 2, true>(VQ_BLOCK_ARGS);
@@ -748,12 +767,17 @@ __attribute__((target("avx512f"))) void blockCxAvx512(VQ_BLOCK_PARAMS(TyCx), boo
     else
         packedBlockCx<TyV8, 4, 2, false>(VQ_BLOCK_ARGS);
 }
+#endif
 
-// 0 baseline SSE2, 1 AVX2, 2 AVX-512.
+// 0 baseline SSE2 (the two-lane form elsewhere), 1 AVX2, 2 AVX-512.
 int cpuLevel() {
+#if VQ_X86_KERNELS
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) return 2;
     return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    return 0;
+#endif
 }
 
 int inLevelCapGlb = 2;
@@ -770,16 +794,20 @@ namespace qoLinalg {
 void combineRowsDb(double* pAccAg, const double* pCoefAg, const double* pXAg, size_t sztCountAg,
                    size_t sztStrideAg, size_t sztWidthAg, bool blAddAg) {
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: combineAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
         case 1: combineAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
+#endif
         default: combineSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg); break;
     }
 }
 
 void subtractScaledDb(double* pDstAg, double dbFactorAg, const double* pSrcAg, size_t sztLenAg) {
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: subtractAvx512(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
         case 1: subtractAvx2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
+#endif
         default: subtractSse2(pDstAg, dbFactorAg, pSrcAg, sztLenAg); break;
     }
 }
@@ -788,8 +816,10 @@ void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCo
                    const std::complex<double>* pXAg, size_t sztCountAg, size_t sztStrideAg, size_t sztWidthAg,
                    bool blAddAg, bool blSubtractAg) {
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: combineCxAvx512(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
         case 1: combineCxAvx2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
+#endif
         default: combineCxSse2(pAccAg, pCoefAg, pXAg, sztCountAg, sztStrideAg, sztWidthAg, blAddAg, blSubtractAg); break;
     }
 }
@@ -797,8 +827,10 @@ void combineRowsCx(std::complex<double>* pAccAg, const std::complex<double>* pCo
 void subtractScaledCx(std::complex<double>* pDstAg, const std::complex<double>& crFactorAg,
                       const std::complex<double>* pSrcAg, size_t sztLenAg) {
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: subtractCxAvx512(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
         case 1: subtractCxAvx2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
+#endif
         default: subtractCxSse2(pDstAg, crFactorAg, pSrcAg, sztLenAg); break;
     }
 }
@@ -808,8 +840,10 @@ void multiplyBlockDb(double* pCAg, size_t sztLdcAg, const double* pAAg, size_t s
                      bool blSubtractAg) {
     if (blSubtractAg) blAddAg = true;
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: blockAvx512(VQ_BLOCK_ARGS, blSubtractAg); break;
         case 1: blockAvx2(VQ_BLOCK_ARGS, blSubtractAg); break;
+#endif
         default: blockSse2(VQ_BLOCK_ARGS, blSubtractAg); break;
     }
 }
@@ -819,8 +853,10 @@ void multiplyBlockCx(std::complex<double>* pCAg, size_t sztLdcAg, const std::com
                      size_t sztColsAg, size_t sztCountAg, bool blAddAg, bool blSubtractAg) {
     if (blSubtractAg) blAddAg = true;
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: blockCxAvx512(VQ_BLOCK_ARGS, blSubtractAg); break;
         case 1: blockCxAvx2(VQ_BLOCK_ARGS, blSubtractAg); break;
+#endif
         default: blockCxSse2(VQ_BLOCK_ARGS, blSubtractAg); break;
     }
 }
@@ -830,8 +866,10 @@ void multiplySplitCx(double* pCAg, size_t sztLdcAg, const std::complex<double>* 
                      size_t sztCountAg, bool blAddAg) {
     if (sztCountAg == 0) return;
     switch (level()) {
+#if VQ_X86_KERNELS
         case 2: splitAvx512(VQ_SPLIT_ARGS); break;
         case 1: splitAvx2(VQ_SPLIT_ARGS); break;
+#endif
         default: splitSse2(VQ_SPLIT_ARGS); break;
     }
 }

@@ -4,12 +4,13 @@
 # a hang or a memory blow-up; the reproducer is left in build-fuzz/artifacts/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build="$here/build-fuzz"
 seconds=${VQ_FUZZ_SECONDS:-20}
 flags="-g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$flags" -DVQ_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target expression_fuzz valueFile_fuzz viewerFile_fuzz commandFile_fuzz -j "${VQ_FUZZ_JOBS:-4}"
+cmake --build "$build" --target expression_fuzz valueFile_fuzz viewerFile_fuzz commandFile_fuzz -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 
 # An evaluation that a failed check abandons may leak by design.
 export ASAN_OPTIONS=detect_leaks=0

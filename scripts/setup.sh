@@ -3,6 +3,7 @@
 # then configures and builds the normal tree in build/ and the sanitizer tree in build-asan/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
 # pixmor's GLUT window, and what its tests and durnap's use: a virtual display, key presses and
@@ -19,11 +20,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
 fi
 
-jobs=$(nproc)
 build_tree() {
   local dir=$1; shift
   cmake -S "$here" -B "$here/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$here/$dir" -j "$jobs"
+  cmake --build "$here/$dir" -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 }
 build_tree build -DCMAKE_BUILD_TYPE=Release
 if [ "${VQ_SKIP_ASAN:-0}" != 1 ]; then

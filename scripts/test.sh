@@ -3,14 +3,14 @@
 # the normal build and the AddressSanitizer/UndefinedBehaviorSanitizer build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 "$here/scripts/setup.sh"
-jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== tests, normal build =="
-ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j "$CTEST_PARALLEL_LEVEL"
 echo "== tests, sanitizer build =="
-ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+ctest --test-dir "$here/build-asan" --output-on-failure -j "$CTEST_PARALLEL_LEVEL"
 if [ -x "$here/scripts/fuzz.sh" ]; then
   echo "== fuzzing, bounded =="
   "$here/scripts/fuzz.sh"

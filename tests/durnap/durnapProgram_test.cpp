@@ -1,6 +1,8 @@
 // tests/durnap/durnapProgram_test.cpp
 // durnap as a whole program: value files written here and by vantor, byte for byte; its
 // output drawn by a real gnuplot.
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,31 +152,58 @@ TEST(Durnap, ReadsWhatVantorWrites) {
     }
 }
 
-// durnap piped into gnuplot, as a user draws a value: no complaint from gnuplot, and the points
-// and lines are on the picture in the colour asked for.
+// durnap's output drawn by gnuplot, as a user draws a value: each row of the matrix is a block of
+// its own (gnuplot's index), and every point lands on the picture where its index and value put
+// it, in its block's colour, with nothing drawn anywhere else. The plot fills the whole picture
+// on fixed ranges, so data point (x, y) is at pixel ((x + 0.5) / 3 * 319, 239 - y / 4 * 239).
 TEST(Durnap, GnuplotDrawsTheOutput) {
     const std::string gnuplot = findOnPath("gnuplot");
     const std::string convert = findOnPath("convert");
     ASSERT_FALSE(gnuplot.empty()) << "gnuplot is missing: run scripts/setup.sh";
     ASSERT_FALSE(convert.empty()) << "ImageMagick is missing: run scripts/setup.sh";
     ScopedWorkDir dir("durnap");
-    writeFile("rotation.val", readFile(std::string(VQ_SOURCE_DIR) + "/examples/rotation.val"));
-    ASSERT_EQ(runProgram(kVantor, {"rotation"}, dir.path()).inExitStatus, 0);
+    writeFile("m.val", "% BaseDoubleMatrix 2,  3\n< 1, 2, 3 >\n< 3, 1, 2 >\n");
+    const int kWidth = 320, kHeight = 240;
     const std::string script =
-        "set -o pipefail; '" + kDurnap + "' _rs.val | '" + gnuplot +
-        "' -e \"set terminal png size 320,240; set output 'plot.png'; "
-        "plot '-' using 1:2 with linespoints linecolor rgb '#ff0000' notitle\"";
+        "set -o pipefail; '" + kDurnap + "' m.val > points.txt && '" + gnuplot +
+        "' -e \"set terminal png size " + std::to_string(kWidth) + "," + std::to_string(kHeight) +
+        "; set output 'plot.png'; "
+        "set lmargin at screen 0; set rmargin at screen 1; set tmargin at screen 1; set bmargin at screen 0; "
+        "unset border; unset tics; unset key; set xrange [-0.5:2.5]; set yrange [0:4]; "
+        "plot 'points.txt' index 0 using 1:2 with points pointtype 5 pointsize 1 linecolor rgb '#ff0000', "
+        "'' index 1 using 1:2 with points pointtype 5 pointsize 1 linecolor rgb '#0000ff'\"";
     const ChildOutcome plot = runProgram("/bin/bash", {"-c", script}, dir.path());
     EXPECT_EQ(plot.inExitStatus, 0);
     EXPECT_EQ(plot.strStderr, "");
     const ChildOutcome ppm = runProgram(convert, {"plot.png", "ppm:-"}, dir.path());
     RgbImage image;
     ASSERT_TRUE(parsePpm(ppm.strStdout, image)) << ppm.strStderr;
-    EXPECT_EQ(image.width, 320);
-    EXPECT_EQ(image.height, 240);
-    int red = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) red += image.at(x, y) == TyRgb{255, 0, 0};
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    const TyRgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+    const struct {
+        double x, y;
+        TyRgb colour;
+    } kPoints[] = {{0, 1, kRed}, {1, 2, kRed}, {2, 3, kRed}, {0, 3, kBlue}, {1, 1, kBlue}, {2, 2, kBlue}};
+    std::vector<std::pair<int, int>> centres;
+    for (const auto& p : kPoints) {
+        const int cx = static_cast<int>(std::lround((p.x + 0.5) / 3 * (kWidth - 1)));
+        const int cy = static_cast<int>(std::lround((kHeight - 1) - p.y / 4 * (kHeight - 1)));
+        centres.emplace_back(cx, cy);
+        // The middle of the point's square, a pixel of rounding either way.
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(image.at(cx + dx, cy + dy), p.colour) << "point " << p.x << "," << p.y << " at pixel "
+                                                                << cx + dx << "," << cy + dy;
     }
-    EXPECT_GT(red, 100);
+    // Away from the points (a point's square is seven pixels wide) the picture is background.
+    int strayPixels = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            bool nearPoint = false;
+            for (const auto& c : centres) nearPoint |= std::abs(x - c.first) <= 5 && std::abs(y - c.second) <= 5;
+            if (!nearPoint && image.at(x, y) != kWhite) ++strayPixels;
+        }
+    }
+    EXPECT_EQ(strayPixels, 0);
 }

@@ -1,13 +1,9 @@
 // tests/e2e/vantor_test.cpp
 // vantor as a whole program in a fresh working directory: exit status, echo, bytes of "_rs.val".
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +11,8 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/files.h"
+#include "support/workDir.h"
 
 namespace {
 
@@ -23,40 +21,11 @@ typedef std::vector<std::pair<std::string, std::string>> TyFiles;  // name, cont
 
 const std::string kVantor = std::string(VQ_BIN_DIR) + "/vantor";
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string strTemplate =
-            (std::filesystem::temp_directory_path() / "vantor-e2e-XXXXXX").string();
-        if (mkdtemp(&strTemplate[0]) == nullptr) std::abort();
-        m_strPath = strTemplate;
-    }
-    ~ScratchDir() { std::filesystem::remove_all(m_strPath); }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+void writeFiles(const TyFiles& files) {
+    for (const auto& f : files) writeFile(f.first, f.second);
+}
 
-    const std::string& path() const { return m_strPath; }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_strPath + "/" + name, std::ios::binary) << text;
-    }
-    void write(const TyFiles& files) const {
-        for (const auto& f : files) write(f.first, f.second);
-    }
-    bool has(const std::string& name) const {
-        return std::filesystem::exists(m_strPath + "/" + name);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(m_strPath + "/" + name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-
-private:
-    std::string m_strPath;
-};
-
-ChildOutcome runVantor(const ScratchDir& dir, const std::vector<std::string>& args) {
+ChildOutcome runVantor(const ScopedWorkDir& dir, const std::vector<std::string>& args) {
     return runProgram(kVantor, args, dir.path());
 }
 
@@ -221,32 +190,32 @@ const std::vector<ExactCase>& exactCases() {
 TEST(Vantor, ExactResultsAndEcho) {
     for (const ExactCase& c : exactCases()) {
         SCOPED_TRACE(c.label);
-        ScratchDir dir;
-        dir.write(c.files);
+        ScopedWorkDir dir("vantor-e2e");
+        writeFiles(c.files);
         // A stale result must be replaced whole, never appended to.
-        dir.write("_rs.val", "% BaseDouble 1\n< 12345 >\n# stale\n# stale\n# stale\n");
+        writeFile("_rs.val", "% BaseDouble 1\n< 12345 >\n# stale\n# stale\n# stale\n");
         const ChildOutcome outcome = runVantor(dir, c.args);
         EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout << outcome.strStderr;
         EXPECT_EQ(outcome.inExitStatus, 0);
         EXPECT_EQ(outcome.strStdout, c.echo);
-        EXPECT_EQ(dir.read("_rs.val"), c.result);
+        EXPECT_EQ(readFile("_rs.val"), c.result);
     }
 }
 
 // The engine's "~" term starts vantor itself: the inner run writes exp(n) to "_rs.val" and echoes
 // it, the outer run reads that back as the value of the term and exponentiates it again.
 TEST(Vantor, RunsItselfThroughTheExternalProgramTerm) {
-    ScratchDir dir;
-    dir.write("n.val", kNil2);
+    ScopedWorkDir dir("vantor-e2e");
+    writeFile("n.val", kNil2);
     const ChildOutcome outcome = runVantor(dir, {"~vantor(n)"});
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.inExitStatus, 0);
     EXPECT_EQ(outcome.strStdout,
               "< 1, 1 >\n< 0, 1 >\n\n< 2.71828, 2.71828 >\n<       0, 2.71828 >\n\n");
-    EXPECT_EQ(dir.read("_rs.val"),
+    EXPECT_EQ(readFile("_rs.val"),
               "% BaseDoubleMatrix 2,  2\n< 2.718281828459046, 2.718281828459046 >\n"
               "< 0, 2.718281828459046 >\n");
-    EXPECT_EQ(dir.read("_arg1.val"), kNil2);
+    EXPECT_EQ(readFile("_arg1.val"), kNil2);
 }
 
 // ---- failures -------------------------------------------------------------------------------
@@ -282,22 +251,22 @@ TEST(Vantor, FailuresEndAbnormallyBeforeAnyResultIsWritten) {
     };
     for (const FailureCase& c : kCases) {
         SCOPED_TRACE(c.argument);
-        ScratchDir dir;
-        dir.write(c.files);
+        ScopedWorkDir dir("vantor-e2e");
+        writeFiles(c.files);
         const ChildOutcome outcome = runVantor(dir, {c.argument});
         EXPECT_TRUE(outcome.blSignaled) << "exit status " << outcome.inExitStatus;
         EXPECT_TRUE(isQAssertLine(outcome.strStdout, c.source, c.message));
-        EXPECT_FALSE(dir.has("_rs.val"));
+        EXPECT_FALSE(fileExists("_rs.val"));
     }
 }
 
 TEST(Vantor, WithoutArgumentPrintsUsageAndExitsWithStatus2) {
-    ScratchDir dir;
+    ScopedWorkDir dir("vantor-e2e");
     const ChildOutcome outcome = runVantor(dir, {});
     EXPECT_FALSE(outcome.blSignaled);
     EXPECT_EQ(outcome.inExitStatus, 2);
     EXPECT_EQ(outcome.strStdout, "usage: vantor expression\n");
-    EXPECT_FALSE(dir.has("_rs.val"));
+    EXPECT_FALSE(fileExists("_rs.val"));
 }
 
 // ---- results against an independent computation --------------------------------------------
@@ -313,13 +282,13 @@ void expectNear(const ParsedMatrix& got, const std::vector<TyCplx>& want, double
 
 ParsedMatrix runOnMatrix(const std::vector<TyCplx>& m, size_t n, bool blCmplx,
                          const std::string& argument = "m") {
-    ScratchDir dir;
-    dir.write("m.val", matrixFile(m, n, blCmplx));
+    ScopedWorkDir dir("vantor-e2e");
+    writeFile("m.val", matrixFile(m, n, blCmplx));
     const ChildOutcome outcome = runVantor(dir, {argument});
     ParsedMatrix parsed;
     EXPECT_FALSE(outcome.blSignaled) << outcome.strStdout;
     EXPECT_EQ(outcome.inExitStatus, 0);
-    EXPECT_TRUE(parseMatrixFile(dir.read("_rs.val"), parsed));
+    EXPECT_TRUE(parseMatrixFile(readFile("_rs.val"), parsed));
     EXPECT_EQ(parsed.blCmplx, blCmplx);
     EXPECT_EQ(parsed.rows, n);
     EXPECT_EQ(parsed.length, n);
@@ -434,14 +403,14 @@ TEST(Vantor, ExponentialOfMinusMIsTheInverse) {
 
 // A unipotent matrix read with its inverse section: exp(I + N) = e exp(N), N nilpotent.
 TEST(Vantor, UnipotentMatrixWithInverseSection) {
-    ScratchDir dir;
-    dir.write("u.val",
+    ScopedWorkDir dir("vantor-e2e");
+    writeFile("u.val",
               "#g unipotent\n% BaseDoubleMatrix 3,  3\n< 1, 1, 2 >\n< 0, 1, 3 >\n< 0, 0, 1 >\n"
               "% BaseDoubleInverted 1\n< 1, -1, 1 >\n< 0, 1, -3 >\n< 0, 0, 1 >\n");
     const ChildOutcome outcome = runVantor(dir, {"u"});
     EXPECT_EQ(outcome.inExitStatus, 0) << outcome.strStdout;
     ParsedMatrix got;
-    ASSERT_TRUE(parseMatrixFile(dir.read("_rs.val"), got));
+    ASSERT_TRUE(parseMatrixFile(readFile("_rs.val"), got));
     const double e = std::exp(1.0);
     expectNear(got, {e, e, 3.5 * e, 0.0, e, 3 * e, 0.0, 0.0, e}, 1e-14);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/vqMtrx.h"
+#include "support/randomTexts.h"
 
 namespace {
 
@@ -84,16 +85,9 @@ TEST(Assignment, ScannerAgreesWithThePatternOnRandomStatements) {
                                    "[",  "]",  "{",   "}",    ".",  "v",  "al", ".val", "0x", "<",  ">",  "+",
                                    "!",  "i",  "\r",  "\n",   "\x83\x9F", "\x83\x40", "\x83}", "\x83]",
                                    "\x83=", "\x83"};
-    std::mt19937 clGenAt(20261215);
-    int inFailuresAt = 0;
-    for (int n = 0; n < 4000 && inFailuresAt < 5; ++n) {
-        std::string strAt;
-        const size_t sztPiecesAt = 1 + clGenAt() % 20;
-        for (size_t k = 0; k < sztPiecesAt; ++k) strAt += kPieces[clGenAt() % (sizeof kPieces / sizeof *kPieces)];
-        const ::testing::AssertionResult clResultAt = sameGroups(strAt);
-        if (!clResultAt) ++inFailuresAt;
-        EXPECT_TRUE(clResultAt);
-    }
+    expectOnRandomTexts(
+        20261215, 4000, [&](std::mt19937& rGenAg) { return drawPieces(rGenAg, kPieces, 1 + rGenAg() % 20); },
+        sameGroups);
 }
 
 // Statements that begin like a plain assignment or hold no "=" at all, with any rest: the
@@ -104,20 +98,17 @@ TEST(Assignment, ScannerAgreesWithThePatternOnPlainShapes) {
     const char* const kGaps[] = {"", " ", "\t ", "@", " @ "};
     const char* const kRest[] = {"s", "t", "*", "+", "1", " ", "\t", "=", "[", "]", "{", "}", ".val",
                                  "@", "<<0,3,1 @t|t>>", "\x83=", "\x83", "'", "0x"};
-    std::mt19937 clGenAt(20261218);
-    int inFailuresAt = 0;
-    for (int n = 0; n < 4000 && inFailuresAt < 5; ++n) {
-        std::string strAt = kLeads[clGenAt() % 4];
-        strAt += kNames[clGenAt() % (sizeof kNames / sizeof *kNames)];
-        strAt += kGaps[clGenAt() % (sizeof kGaps / sizeof *kGaps)];
-        if (clGenAt() % 5 != 0) strAt += "=";
-        strAt += kGaps[clGenAt() % 3];
-        const size_t sztPiecesAt = clGenAt() % 6;
-        for (size_t k = 0; k < sztPiecesAt; ++k) strAt += kRest[clGenAt() % (sizeof kRest / sizeof *kRest)];
-        const ::testing::AssertionResult clResultAt = sameGroups(strAt);
-        if (!clResultAt) ++inFailuresAt;
-        EXPECT_TRUE(clResultAt);
-    }
+    expectOnRandomTexts(
+        20261218, 4000,
+        [&](std::mt19937& rGenAg) {
+            std::string strAt = drawPiece(rGenAg, kLeads);
+            strAt += drawPiece(rGenAg, kNames);
+            strAt += drawPiece(rGenAg, kGaps);
+            if (rGenAg() % 5 != 0) strAt += "=";
+            strAt += kGaps[rGenAg() % 3];
+            return strAt + drawPieces(rGenAg, kRest, rGenAg() % 6);
+        },
+        sameGroups);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/vqMtrx.h"
+#include "support/randomTexts.h"
 
 namespace {
 
@@ -110,18 +111,15 @@ TEST(Reference, ScannerAgreesWithThePatternOnRandomTexts) {
         "a", "s", "t", "Z", "_", "0", "9", "'", "`", "{", "}", "[", "]", ".", " ", "\t", "+",
         "-", "*", "e", "i", "<", ">", "(", ",", "val", "\x83\x9F", "\x83\xB6", "\x83\xBF",
         "\x83\xD6", "\x83\xB7", "\x83\x9E", "\x83\xBE", "\x83\xD7", "\x83{", "\x83}", "\x83[", "\x83.", "\x81\x40", "\x83"};
-    std::mt19937 clGenAt(20261216);
-    int inFailuresAt = 0;
-    for (int n = 0; n < 6000 && inFailuresAt < 5; ++n) {
-        std::string strAt;
-        // Names lead most texts, so that the groups after the name get exercised.
-        if (clGenAt() % 4 != 0) strAt += kPieces[clGenAt() % 4];
-        const size_t sztPiecesAt = 1 + clGenAt() % 14;
-        for (size_t k = 0; k < sztPiecesAt; ++k) strAt += kPieces[clGenAt() % (sizeof kPieces / sizeof *kPieces)];
-        const ::testing::AssertionResult clResultAt = sameParts(strAt);
-        if (!clResultAt) ++inFailuresAt;
-        EXPECT_TRUE(clResultAt);
-    }
+    expectOnRandomTexts(
+        20261216, 6000,
+        [&](std::mt19937& rGenAg) {
+            std::string strAt;
+            // Names lead most texts, so that the groups after the name get exercised.
+            if (rGenAg() % 4 != 0) strAt += kPieces[rGenAg() % 4];
+            return strAt + drawPieces(rGenAg, kPieces, 1 + rGenAg() % 14);
+        },
+        sameParts);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // tests/fuzz/fuzzHarness.cpp
-// What both fuzz targets share: a failed check becomes an exception, a scratch directory.
+// What the fuzz targets share: a failed check becomes an exception, a scratch directory.
 #include "fuzzHarness.h"
 
 #include <dirent.h>

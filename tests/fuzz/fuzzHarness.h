@@ -1,5 +1,5 @@
 // tests/fuzz/fuzzHarness.h
-// What both fuzz targets share: a failed check becomes an exception, a scratch directory.
+// What the fuzz targets share: a failed check becomes an exception, a scratch directory.
 #ifndef VQ_TESTS_FUZZHARNESS_H
 #define VQ_TESTS_FUZZHARNESS_H
 

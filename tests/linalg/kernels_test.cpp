@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/bits.h"
+#include "support/kernelLevels.h"
 
 namespace {
 
@@ -96,12 +97,9 @@ void compareBlocks(const std::string& label) {
                 std::vector<T> got = want;
                 plainBlock(mode, want, ldc, a, lda, b, ldb, sh.rows, sh.cols, sh.count);
                 kernelBlock(mode, got, ldc, a, lda, b, ldb, sh.rows, sh.cols, sh.count);
-                for (size_t i = 0; i < want.size(); ++i) {
-                    ASSERT_TRUE(sameBits(got[i], want[i]))
-                        << label << " rows=" << sh.rows << " cols=" << sh.cols << " count=" << sh.count
-                        << " kind=" << kind << " mode=" << static_cast<int>(mode) << " element " << i << ": "
-                        << got[i] << ", plain loop " << want[i];
-                }
+                ASSERT_TRUE(sameBitsEach(got, want))
+                    << label << " rows=" << sh.rows << " cols=" << sh.cols << " count=" << sh.count
+                    << " kind=" << kind << " mode=" << static_cast<int>(mode);
             }
         }
     }
@@ -110,13 +108,10 @@ void compareBlocks(const std::string& label) {
 }  // namespace
 
 TEST(BlockKernels, EveryVariantMatchesThePlainLoops) {
-    for (int level : {2, 1, 0}) {
-        qoLinalg::limitKernels(level);
-        compareBlocks<double>("real, level " + std::to_string(level));
-        compareBlocks<Cplx>("complex, level " + std::to_string(level));
-        qoLinalg::limitKernels(2);
-        if (::testing::Test::HasFatalFailure()) return;
-    }
+    forEachKernelLevel({2, 1, 0}, [](int) {
+        compareBlocks<double>("real");
+        compareBlocks<Cplx>("complex");
+    });
 }
 
 // Complex rows held split: w real parts, then w imaginary parts, in rows of stride ld.
@@ -132,8 +127,7 @@ std::vector<double> toSplit(const std::vector<Cplx>& v, size_t rows, size_t w, s
 
 TEST(BlockKernels, SplitComplexRowsMatchThePlainLoops) {
     std::mt19937_64 rng(815);
-    for (int level : {2, 1, 0}) {
-        qoLinalg::limitKernels(level);
+    forEachKernelLevel({2, 1, 0}, [&](int) {
         for (const Shape& sh : kShapes) {
             for (int kind = 0; kind < 3; ++kind) {
                 for (Mode mode : {Mode::Start, Mode::Add}) {
@@ -150,7 +144,7 @@ TEST(BlockKernels, SplitComplexRowsMatchThePlainLoops) {
                         for (size_t k = 0; k < w; ++k) {
                             const Cplx g(got[r * ld + k], got[r * ld + w + k]);
                             ASSERT_TRUE(sameBits(g, want[r * w + k]))
-                                << "level " << level << " rows=" << sh.rows << " cols=" << w << " count=" << sh.count
+                                << "rows=" << sh.rows << " cols=" << w << " count=" << sh.count
                                 << " kind=" << kind << " at " << r << "," << k << ": " << g << ", plain loop "
                                 << want[r * w + k];
                         }
@@ -159,8 +153,7 @@ TEST(BlockKernels, SplitComplexRowsMatchThePlainLoops) {
                 }
             }
         }
-    }
-    qoLinalg::limitKernels(2);
+    });
 }
 
 TEST(BlockKernels, InfiniteComplexFactorsAreRecoveredAsTheLibraryDoes) {
@@ -170,17 +163,13 @@ TEST(BlockKernels, InfiniteComplexFactorsAreRecoveredAsTheLibraryDoes) {
     std::vector<Cplx> a(rows * count, Cplx(0.5, -0.25)), b(count * cols, Cplx(0.125, 1.0));
     a[3 * count + 150] = Cplx(kInf, 0);
     b[150 * cols + 5] = Cplx(kInf, kInf);
-    for (int level : {2, 1, 0}) {
-        qoLinalg::limitKernels(level);
+    forEachKernelLevel({2, 1, 0}, [&](int) {
         for (Mode mode : {Mode::Start, Mode::Add, Mode::Subtract}) {
             std::vector<Cplx> want(rows * cols, Cplx(1, -1)), got = want;
             plainBlock(mode, want, cols, a, count, b, cols, rows, cols, count);
             kernelBlock(mode, got, cols, a, count, b, cols, rows, cols, count);
             ASSERT_FALSE(std::isnan(want[3 * cols + 5].real()) && std::isnan(want[3 * cols + 5].imag()));
-            for (size_t i = 0; i < want.size(); ++i)
-                ASSERT_TRUE(sameBits(got[i], want[i])) << "level " << level << " element " << i << ": " << got[i]
-                                                       << ", plain loop " << want[i];
+            ASSERT_TRUE(sameBitsEach(got, want)) << "mode " << static_cast<int>(mode);
         }
-    }
-    qoLinalg::limitKernels(2);
+    });
 }

@@ -9,6 +9,7 @@
 
 #include "support/bits.h"
 #include "support/childRun.h"
+#include "support/kernelLevels.h"
 
 namespace {
 
@@ -156,22 +157,6 @@ T determinant(const std::vector<T>& in) {
 
 }  // namespace plain
 
-// ---- Bitwise comparison -------------------------------------------------------------------
-// The whole-array form below would hide the element forms from the code in this namespace.
-using ::sameBits;
-
-template <class T>
-::testing::AssertionResult sameBits(const std::valarray<T>& got, const std::vector<T>& want, const char* what) {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << what << ": size " << got.size() << " != " << want.size();
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (!sameBits(got[i], want[i]))
-            return ::testing::AssertionFailure() << what << ": element " << i << " is " << got[i] << ", plain loops give "
-                                                 << want[i];
-    }
-    return ::testing::AssertionSuccess();
-}
-
 template <class T>
 void expectSameDecomposition(const std::vector<T>& in, const std::string& label) {
     SCOPED_TRACE(label);
@@ -179,15 +164,15 @@ void expectSameDecomposition(const std::vector<T>& in, const std::string& label)
     TcCrout<T> got(std::valarray<T>(in.data(), in.size()));
     ASSERT_EQ(got.m_inState, want.state);
     ASSERT_EQ(got.m_sztRow, want.n);
-    ASSERT_TRUE(sameBits(got.m_vlrT, want.t, "m_vlrT"));
-    ASSERT_TRUE(sameBits(got.m_vlrU, want.u, "m_vlrU"));
-    ASSERT_TRUE(sameBits(got.m_vlrL, want.l, "m_vlrL"));
-    ASSERT_TRUE(sameBits(got.m_vlrRowMax, want.rowMax, "m_vlrRowMax"));
+    ASSERT_TRUE(sameBitsEach(got.m_vlrT, want.t)) << "m_vlrT";
+    ASSERT_TRUE(sameBitsEach(got.m_vlrU, want.u)) << "m_vlrU";
+    ASSERT_TRUE(sameBitsEach(got.m_vlrL, want.l)) << "m_vlrL";
+    ASSERT_TRUE(sameBitsEach(got.m_vlrRowMax, want.rowMax)) << "m_vlrRowMax";
     for (size_t i = 0; i < want.n; ++i) ASSERT_EQ(got.m_vlrSztOrder[i], want.order[i]) << "order " << i;
     if (want.state == 2) {
         got.Invert();
         ASSERT_EQ(got.m_inState, 3);
-        ASSERT_TRUE(sameBits(got.m_vlrT, plain::invert(want), "inverse"));
+        ASSERT_TRUE(sameBitsEach(got.m_vlrT, plain::invert(want))) << "inverse";
     }
     const T det = tfDeterminant(std::valarray<T>(in.data(), in.size()));
     const T detWant = plain::determinant(in);
@@ -266,13 +251,10 @@ TEST(CroutBits, RealMatchesPlainLoops) { compareOnSeededMatrices<double>(); }
 TEST(CroutBits, ComplexMatchesPlainLoops) { compareOnSeededMatrices<Cplx>(); }
 TEST(CroutBits, NarrowerKernelsMatchPlainLoops) {
     // The tests above ran the widest code this processor has; the narrower forms must agree too.
-    for (int level : {0, 1}) {
-        SCOPED_TRACE("kernel level " + std::to_string(level));
-        qoLinalg::limitKernels(level);
+    forEachKernelLevel({0, 1}, [](int) {
         compareOnSeededMatrices<double>();
         compareOnSeededMatrices<Cplx>();
-        qoLinalg::limitKernels(2);
-    }
+    });
 }
 
 TEST(CroutBits, LargerMatricesMatchPlainLoops) {

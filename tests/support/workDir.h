@@ -1,6 +1,6 @@
 // tests/support/workDir.h
-// A fresh temporary working directory for one engine test: entered on creation, left and
-// removed after. The engine's held file texts go out before each change of directory, since
+// A fresh temporary working directory for one test: made under TMPDIR (else /tmp), entered on
+// creation, left and removed after. The engine's held file texts go out before each change of directory, since
 // they belong to the directory they were written in.
 #ifndef VQ_TESTS_WORKDIR_H
 #define VQ_TESTS_WORKDIR_H
@@ -19,7 +19,8 @@ public:
     explicit ScopedWorkDir(const std::string& crStrPrefixAg) {
         flushFileTexts();
         m_strOldDir = std::filesystem::current_path().string();
-        std::string strTemplateAt = "/tmp/" + crStrPrefixAg + "-XXXXXX";
+        std::string strTemplateAt =
+            (std::filesystem::temp_directory_path() / (crStrPrefixAg + "-XXXXXX")).string();
         if (mkdtemp(strTemplateAt.data()) == nullptr || chdir(strTemplateAt.c_str()) != 0) std::abort();
         m_strDir = strTemplateAt;
     }
