@@ -124,7 +124,7 @@ inline std::string directoryOf(const std::string& crStrNameAg) {
 // The text goes to a file without a name in the directory of the old one (O_TMPFILE), so a
 // process killed while writing leaves nothing. Complete, it takes the name at once when the
 // name is free; otherwise it is linked to a fresh name and renamed over the old file, and only
-// a kill between those two calls leaves that name behind. Where the file system refuses
+// a kill between those two calls leaves that name behind, for the next writer to remove. Where the file system refuses
 // unnamed files, the text goes to a named temporary from the start. Either way a failed write
 // keeps the old value, and a symbolic link under the name is replaced, not written through.
 class ClReplacementFile {

@@ -649,14 +649,21 @@ TEST_F(FileStoreTest, HeldTextsGoOutInTheOrderOfTheirLastWrites) {
     };
     ASSERT_EQ(mkdir("sub", 0755), 0);
     for (const StOrderCase& crCaseAt : cAStCasesAt) {
-        flushFileTexts();
-        std::system("rm -f *.val sub/*.val");
-        for (const char* pchAt : {"a.val", "b.val", "c.val"}) writeVector(pchAt, {1});
-        // Neither the order of the names nor that of their first writes.
-        writeVector("c.val", {2});
-        writeVector("b.val", {2});
-        writeVector("a.val", {2});
-        writeVector("b.val", {3});
+        // A machine so slow that a second passed meanwhile has sent the texts out: again.
+        for (int inTryAt = 0; inTryAt < 5; ++inTryAt) {
+            flushFileTexts();
+            std::system("rm -f *.val sub/*.val");
+            for (const char* pchAt : {"a.val", "b.val", "c.val"}) writeVector(pchAt, {1});
+            // Neither the order of the names nor that of their first writes.
+            writeVector("c.val", {2});
+            writeVector("b.val", {2});
+            writeVector("a.val", {2});
+            writeVector("b.val", {3});
+            if (vqfile::heldText("a.val") != nullptr && vqfile::heldText("b.val") != nullptr &&
+                vqfile::heldText("c.val") != nullptr) {
+                break;
+            }
+        }
         vecStrNamedGlb.clear();
         vqfile::pfnReplacementStepForTests = [](vqfile::EnmReplacementStep enmStepAg,
                                                 const std::string& crStrNameAg) {
