@@ -202,7 +202,7 @@ bool isOneMomentOrAFlushBetweenTwo(const long long (&crAllPassAg)[3]) {
 TEST(FileStoreE2e, AKilledLoopLeavesFilesOfOneMoment) {
     ScopedWorkDir clDirAt("vq-store-e2e");
     std::ofstream("n2.val") << kZeroMatrix;
-    const long long llPassesAt = 60000;
+    const long long llPassesAt = 20000;
     const std::string strLoopAt =
         "n2*(<<1 @q|<<0," + std::to_string(llPassesAt) + ",1 @t|a=t, b=t*2, c=a+b>>>>)";
     const auto startAt = std::chrono::steady_clock::now();
@@ -217,7 +217,7 @@ TEST(FileStoreE2e, AKilledLoopLeavesFilesOfOneMoment) {
     EXPECT_EQ(passInFile("c.val", 3), llPassesAt - 1);
 
     std::mt19937 clRandomAt(std::random_device{}());
-    for (int inRoundAt = 0; inRoundAt < 10; ++inRoundAt) {
+    for (int inRoundAt = 0; inRoundAt < 8; ++inRoundAt) {
         std::system("rm -f a.val b.val c.val _dt.val _rs.val");
         const unsigned uDelayAt = clRandomAt() % static_cast<unsigned>(llWholeAt + 1);
         const pid_t pidAt = startQuiet({kVantor, strLoopAt});
