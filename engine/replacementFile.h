@@ -61,9 +61,9 @@ inline long long temporaryOwner(const std::string& crStrNameAg) {
     if (crStrNameAg.size() != cSztTempPrefixGlb + 6) return -1;
     for (size_t i = cSztTempPrefixGlb; i < crStrNameAg.size(); ++i) {
         const char chAt = crStrNameAg[i];
-        if (!((chAt >= '0' && chAt <= '9') || (chAt >= 'a' && chAt <= 'z') || (chAt >= 'A' && chAt <= 'Z'))) {
-            return -1;
-        }
+        const bool blAlnumAt = (chAt >= '0' && chAt <= '9') || (chAt >= 'a' && chAt <= 'z') ||
+                               (chAt >= 'A' && chAt <= 'Z');
+        if (!blAlnumAt) return -1;
     }
     return 0;
 }
@@ -124,9 +124,10 @@ inline std::string directoryOf(const std::string& crStrNameAg) {
 // The text goes to a file without a name in the directory of the old one (O_TMPFILE), so a
 // process killed while writing leaves nothing. Complete, it takes the name at once when the
 // name is free; otherwise it is linked to a fresh name and renamed over the old file, and only
-// a kill between those two calls leaves that name behind, for the next writer to remove. Where the file system refuses
-// unnamed files, the text goes to a named temporary from the start. Either way a failed write
-// keeps the old value, and a symbolic link under the name is replaced, not written through.
+// a kill between those two calls leaves that name behind, for the next writer to remove.
+// Where the file system refuses unnamed files, the text goes to a named temporary from the
+// start. Either way a failed write keeps the old value, and a symbolic link under the name is
+// replaced, not written through.
 class ClReplacementFile {
 public:
     explicit ClReplacementFile(const std::string& crStrNameAg)
