@@ -22,7 +22,11 @@
 // something outside this process changes the disk meanwhile. A name with a directory part is
 // never held: another spelling of it could name a held file.
 //
-// Every flush writes the held texts out, each atomically, in the order of their last writes.
+// Every flush writes the held texts out, each atomically, in the order of their last writes,
+// and a write that goes to disk at once (a longer text, a long value, a name with a directory
+// part, a first write) sends every held text out before it. So the files on disk show one
+// moment of the run, however the process ends; only a kill inside a flush, while its files
+// take their new names one by one, finds those whose last writes came first already newer.
 // The flushes that let another program look (flushFileTexts, a child process, every end of
 // the program) also forget what was proven: a child may have changed any file, so each is
 // read from disk and proven afresh afterwards.
@@ -54,7 +58,7 @@ public:
     std::shared_ptr<const std::string> heldText(const std::string& crStrNameAg);
     bool mayHold(const std::string& crStrNameAg, size_t sztSizeAg) const;
     bool hold(const std::string& crStrNameAg, std::string& rStrTextAg);  // moves it when held
-    void beforeDiskWrite(const std::string& crStrNameAg);
+    void beforeDiskWrite();
     void noteDiskWrite(const std::string& crStrNameAg, size_t sztSizeAg);
     void flush(bool blForgetAg);
     // Writes arriving later, from the destructors of globals, go to disk at once.
@@ -145,8 +149,9 @@ bool ClFileStore::hold(const std::string& crStrNameAg, std::string& rStrTextAg) 
     return true;
 }
 
-void ClFileStore::beforeDiskWrite(const std::string& crStrNameAg) {
-    if (hasDirectoryPart(crStrNameAg)) flush(false);
+// Also for a name with a directory part, which could be another spelling of a held name.
+void ClFileStore::beforeDiskWrite() {
+    if (m_sztHeld > 0) flush(false);
 }
 
 void ClFileStore::noteDiskWrite(const std::string& crStrNameAg, size_t sztSizeAg) {
@@ -224,7 +229,7 @@ std::shared_ptr<const std::string> heldText(const std::string& crStrNameAg) {
 }
 
 bool ClValueText::openFile() {
-    store().beforeDiskWrite(m_crStrName);
+    store().beforeDiskWrite();
     m_pClFile.reset(new ClReplacementFile(m_crStrName));
     m_strText.reserve(cSztChunkStt + 256);
     return m_pClFile->good();
@@ -282,7 +287,7 @@ bool replaceFileText(const std::string& crStrNameAg, const std::string& crStrTex
         std::string strTextAt(crStrTextAg);
         if (store().hold(crStrNameAg, strTextAt)) return true;
     }
-    store().beforeDiskWrite(crStrNameAg);
+    store().beforeDiskWrite();
     vqfile::ClReplacementFile clFileAt(crStrNameAg);
     clFileAt.write(crStrTextAg);
     if (!clFileAt.commit()) return false;

@@ -9,6 +9,8 @@ packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev clang libclang-rt-
 # pixmor's GLUT window, and what its tests and durnap's use: a virtual display, key presses and
 # screenshots, a real gnuplot.
 packages+=(freeglut3-dev libgl-dev libgl1-mesa-dri xvfb xdotool imagemagick gnuplot-nox)
+# strace holds a system call open, so the tests can kill a writer inside the gap it leaves.
+packages+=(strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -475,51 +476,203 @@ TEST_F(FileStoreTest, AReadingKeepsTheTextItStartedWith) {
     EXPECT_EQ(readVector("r.val"), asDoubles({3}));
 }
 
-// A run killed at any moment of a long write leaves the old file or the new one, and no other
-// file: the text has no name until it is complete. A kill between the two calls that give a
-// replacing text its name would leave one; that window is a few microseconds of a write of
-// tens of milliseconds, so a round hits it about once in ten thousand.
+// Every entry of the directory by name, for a failure message.
+std::string entryNames(const TyFiles& crMapAg) {
+    std::string strAt;
+    for (const auto& crPrAt : crMapAg) strAt += " " + crPrAt.first;
+    return strAt.empty() ? " (none)" : strAt;
+}
+
+vqfile::EnmReplacementStep enmKillAtGlb;
+
+// A writer killed at each point of a replacement leaves the old file or the new one; only a
+// kill between naming the temporary and renaming it leaves that temporary, and the next
+// process that writes into the directory removes it.
 TEST_F(FileStoreTest, AKilledWriteLeavesTheOldOrTheNewFileAndNothingElse) {
-    const std::vector<long long> vecNewAt(300000, -123456789012345);
+    typedef vqfile::EnmReplacementStep EnmStep;
+    const std::vector<long long> vecNewAt(100000, -123456789012345);  // written in chunks
     const std::string strNewAt = vectorText(vecNewAt);
     const std::string strOldAt = vectorText({7});
-    const auto writeInChild = [&vecNewAt] {
+    struct StKillCase {
+        const char* pchName;
+        EnmStep enmStep;
+        bool blReplace;   // an old file is there to be replaced
+        bool blReached;   // the write passes that point
+        bool blNew;       // the new text is under the name afterwards
+    };
+    const StKillCase cAStCasesAt[] = {
+        {"opened, replacing", EnmStep::opened, true, true, false},
+        {"written, replacing", EnmStep::written, true, true, false},
+        {"linked aside, replacing", EnmStep::linkedAside, true, true, false},
+        {"named, replacing", EnmStep::named, true, true, true},
+        {"opened, free name", EnmStep::opened, false, true, false},
+        {"written, free name", EnmStep::written, false, true, false},
+        {"linked aside, free name", EnmStep::linkedAside, false, false, true},  // linked at once
+        {"named, free name", EnmStep::named, false, true, true},
+    };
+    for (const StKillCase& crCaseAt : cAStCasesAt) {
+        std::system("rm -f big.val other.val .vqtmp-*");
+        if (crCaseAt.blReplace) std::ofstream("big.val") << strOldAt;
+        enmKillAtGlb = crCaseAt.enmStep;
         const pid_t pidAt = fork();
         if (pidAt == 0) {
+            vqfile::pfnReplacementStepForTests = [](EnmStep enmStepAg, const std::string&) {
+                if (enmStepAg == enmKillAtGlb) raise(SIGKILL);
+            };
             writeVector("big.val", vecNewAt);
             _exit(0);
         }
-        return pidAt;
-    };
-    const auto startAt = std::chrono::steady_clock::now();
-    int inStatusAt = 0;
-    ASSERT_EQ(waitpid(writeInChild(), &inStatusAt, 0) > 0 && WIFEXITED(inStatusAt), true);
-    const long long llWholeAt = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - startAt).count();
-    ASSERT_EQ(readFile("big.val"), strNewAt);
-
-    std::mt19937 clRandomAt(11);
-    int inOldSeenAt = 0, inNewSeenAt = 0;
-    for (int inRoundAt = 0; inRoundAt < 48; ++inRoundAt) {
-        // Most rounds replace a file; some write a name that is free.
-        const bool blReplaceAt = inRoundAt % 4 != 3;
-        std::remove("big.val");
-        if (blReplaceAt) std::ofstream("big.val") << strOldAt;
-        const pid_t pidAt = writeInChild();
-        const unsigned uDelayAt = clRandomAt() % static_cast<unsigned>(llWholeAt * 2 + 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(inRoundAt == 0 ? 0 : uDelayAt));
-        kill(pidAt, SIGKILL);
+        int inStatusAt = 0;
         ASSERT_EQ(waitpid(pidAt, &inStatusAt, 0), pidAt);
-        const TyFiles mapAt = snapshot(".");
-        if (mapAt.empty() && !blReplaceAt) continue;
-        ASSERT_EQ(mapAt.size(), 1u) << "round " << inRoundAt << ": " << mapAt.rbegin()->first;
-        ASSERT_EQ(mapAt.begin()->first, "big.val");
-        const std::string& crStrAt = mapAt.begin()->second;
-        EXPECT_TRUE(crStrAt == strNewAt || (blReplaceAt && crStrAt == strOldAt)) << "round " << inRoundAt;
-        ++(crStrAt == strNewAt ? inNewSeenAt : inOldSeenAt);
+        EXPECT_EQ(WIFSIGNALED(inStatusAt), crCaseAt.blReached) << crCaseAt.pchName;
+
+        TyFiles mapExpectedAt;
+        if (crCaseAt.blNew) {
+            mapExpectedAt["big.val"] = strNewAt;
+        } else if (crCaseAt.blReplace) {
+            mapExpectedAt["big.val"] = strOldAt;
+        }
+        TyFiles mapAt = snapshot(".");
+        if (crCaseAt.enmStep == EnmStep::linkedAside && crCaseAt.blReached) {
+            // The one stray a kill can leave: the new text under the writer's temporary name.
+            const std::string strStrayAt = ".vqtmp-" + std::to_string(pidAt) + "-";
+            const auto itrAt = mapAt.lower_bound(strStrayAt);
+            ASSERT_TRUE(itrAt != mapAt.end() && itrAt->first.compare(0, strStrayAt.size(), strStrayAt) == 0)
+                << crCaseAt.pchName << ": no temporary of " << pidAt << " among" << entryNames(mapAt);
+            EXPECT_EQ(itrAt->second, strNewAt) << itrAt->first;
+            mapAt.erase(itrAt);
+            EXPECT_TRUE(sameFiles(mapAt, mapExpectedAt))
+                << crCaseAt.pchName << "; entries:" << entryNames(snapshot("."));
+            // Its writer is gone: the next writer into the directory removes it.
+            const ChildOutcome clOutcomeAt = runInChild([] { writeVector("other.val", {1}); });
+            EXPECT_FALSE(clOutcomeAt.blSignaled);
+            mapExpectedAt["other.val"] = vectorText({1});
+            mapAt = snapshot(".");
+        }
+        EXPECT_TRUE(sameFiles(mapAt, mapExpectedAt))
+            << crCaseAt.pchName << "; entries:" << entryNames(mapAt);
     }
-    // Kills fell before the end of the write (the first round, killed at once, always does);
-    // how many fell after it depends on the machine's load, so the new file is not required.
-    EXPECT_GT(inOldSeenAt, 0);
-    static_cast<void>(inNewSeenAt);
+}
+
+// Only what this suite's writers name their temporaries, and only when the writer is gone or
+// the file is older than any write, is removed; in each directory written to.
+TEST_F(FileStoreTest, StrayTemporariesOfGoneWritersAreRemovedAndNothingElse) {
+    const pid_t pidGoneAt = fork();
+    if (pidGoneAt == 0) _exit(0);
+    ASSERT_EQ(waitpid(pidGoneAt, nullptr, 0), pidGoneAt);
+    const std::string strGoneAt = std::to_string(pidGoneAt);
+    const std::string strLiveAt = std::to_string(getpid());
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    struct StStrayCase {
+        std::string strName;
+        bool blOld;      // modified two hours ago
+        bool blRemoved;
+    };
+    const StStrayCase cAStCasesAt[] = {
+        {".vqtmp-" + strGoneAt + "-0", false, true},
+        {".vqtmp-" + strGoneAt + "-17", true, true},
+        {"sub/.vqtmp-" + strGoneAt + "-3", false, true},
+        {".vqtmp-" + strLiveAt + "-3", false, false},
+        {".vqtmp-" + strLiveAt + "-4", true, true},
+        {".vqtmp-aB3xY9", false, false},  // the shape without a pid goes only by its age
+        {".vqtmp-aB3xY0", true, true},
+        {".vqtmp-" + strGoneAt + "-0x", true, false},
+        {".vqtmp-" + strGoneAt + "-", true, false},
+        {".vqtmp-" + strGoneAt + "-00", true, false},
+        {".vqtmp-0" + strGoneAt + "-1", true, false},
+        {".vqtmp--1", true, false},
+        {".vqtmp-" + strGoneAt + "-1.val", true, false},
+        {".vqtmp-aB3xY91", true, false},
+        {".vqtmp-aB3x_9", true, false},
+        {"vqtmp-" + strGoneAt + "-1", true, false},
+        {"x.vqtmp-" + strGoneAt + "-1", true, false},
+        {".vqtmpx" + strGoneAt + "-1", true, false},
+    };
+    for (const StStrayCase& crCaseAt : cAStCasesAt) {
+        std::ofstream(crCaseAt.strName) << "t";
+        if (crCaseAt.blOld) {
+            const struct timeval cAStTimesAt[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+            ASSERT_EQ(utimes(crCaseAt.strName.c_str(), cAStTimesAt), 0) << crCaseAt.strName;
+        }
+    }
+    // Entries that are no plain files are never touched, whatever their name.
+    ASSERT_EQ(mkdir((".vqtmp-" + strGoneAt + "-8").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("x.val", (".vqtmp-" + strGoneAt + "-9").c_str()), 0);
+
+    const ChildOutcome clOutcomeAt = runInChild([] {
+        writeVector("x.val", {1});
+        writeVector("sub/y.val", {2});
+    });
+    EXPECT_FALSE(clOutcomeAt.blSignaled);
+    std::string strWrongAt;
+    for (const StStrayCase& crCaseAt : cAStCasesAt) {
+        if (fileExists(crCaseAt.strName) == crCaseAt.blRemoved) {
+            strWrongAt += " " + crCaseAt.strName + (crCaseAt.blRemoved ? " kept;" : " removed;");
+        }
+    }
+    EXPECT_EQ(strWrongAt, "") << "entries:" << entryNames(snapshot("."))
+                              << entryNames(snapshot("sub"));
+    struct stat stAt;
+    EXPECT_EQ(lstat((".vqtmp-" + strGoneAt + "-8").c_str(), &stAt), 0);
+    EXPECT_EQ(lstat((".vqtmp-" + strGoneAt + "-9").c_str(), &stAt), 0);
+    EXPECT_EQ(readFile("x.val"), vectorText({1}));
+    EXPECT_EQ(readFile("sub/y.val"), vectorText({2}));
+}
+
+std::vector<std::string> vecStrNamedGlb;
+
+// A write that must go to disk at once first writes out every held text, in the order of their
+// last writes, and so does the flush after about a second: a file written later is never on
+// disk with an older text than one written before it.
+TEST_F(FileStoreTest, HeldTextsGoOutInTheOrderOfTheirLastWrites) {
+    struct StOrderCase {
+        const char* pchName;
+        void (*pfnTrigger)();
+        const char* pchWritten;  // the file of the trigger, or null
+    };
+    const StOrderCase cAStCasesAt[] = {
+        {"a longer text", [] { writeVector("a.val", {123456789}); }, "a.val"},
+        {"a first write", [] { writeVector("d.val", {1}); }, "d.val"},
+        {"a long value",
+         [] { writeVector("e.val", std::vector<long long>(vqfile::ClValueText::cSztHeldValueMaxStt / 8, 1)); },
+         "e.val"},
+        {"a long text", [] { replaceFileText("b.val", std::string(1 << 17, 'x')); }, "b.val"},
+        {"a directory part", [] { writeVector("sub/f.val", {1}); }, "sub/f.val"},
+        {"another spelling", [] { writeVector("./c.val", {5}); }, "./c.val"},
+        {"an age of a second",
+         [] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+             std::string strAt;
+             readFileText("a.val", strAt);
+         },
+         nullptr},
+    };
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    for (const StOrderCase& crCaseAt : cAStCasesAt) {
+        // A machine so slow that a second passed meanwhile has sent the texts out: again.
+        for (int inTryAt = 0; inTryAt < 5; ++inTryAt) {
+            flushFileTexts();
+            std::system("rm -f *.val sub/*.val");
+            for (const char* pchAt : {"a.val", "b.val", "c.val"}) writeVector(pchAt, {1});
+            // Neither the order of the names nor that of their first writes.
+            writeVector("c.val", {2});
+            writeVector("b.val", {2});
+            writeVector("a.val", {2});
+            writeVector("b.val", {3});
+            if (vqfile::heldText("a.val") != nullptr && vqfile::heldText("b.val") != nullptr &&
+                vqfile::heldText("c.val") != nullptr) {
+                break;
+            }
+        }
+        vecStrNamedGlb.clear();
+        vqfile::pfnReplacementStepForTests = [](vqfile::EnmReplacementStep enmStepAg,
+                                                const std::string& crStrNameAg) {
+            if (enmStepAg == vqfile::EnmReplacementStep::named) vecStrNamedGlb.push_back(crStrNameAg);
+        };
+        crCaseAt.pfnTrigger();
+        vqfile::pfnReplacementStepForTests = nullptr;
+        std::vector<std::string> vecExpectedAt = {"c.val", "a.val", "b.val"};
+        if (crCaseAt.pchWritten != nullptr) vecExpectedAt.push_back(crCaseAt.pchWritten);
+        EXPECT_EQ(vecStrNamedGlb, vecExpectedAt) << crCaseAt.pchName;
+    }
 }
