@@ -64,7 +64,7 @@ void resizeAll(StScratch& rStAg, size_t sztAg) {
 
 // Character codes as the pattern engine reads them: a lead byte and its follower form one code,
 // a lead byte in the last position is a character of its own.
-void splitCharacters(const std::string& crStrAg, StScratch& rStAg) {
+void splitCharacters(std::string_view crStrAg, StScratch& rStAg) {
     rStAg.m_vecInCode.clear();
     rStAg.m_vecSztOffset.clear();
     for (size_t i = 0; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
@@ -92,7 +92,7 @@ void setGroups(StAssignmentGroups& rStAg, const size_t (&crASztBeginAg)[8], cons
 // without "=" is all right side, and "name = rest" takes its groups where they stand. Both
 // need a right side that begins with no white space before the end: the library records no
 // group begin at the end of the statement. False leaves the general scanner to decide.
-bool scanPlainShapes(const std::string& crStrAg, StAssignmentGroups& rStGroupsAg) {
+bool scanPlainShapes(std::string_view crStrAg, StAssignmentGroups& rStGroupsAg) {
     const size_t m = crStrAg.size();
     size_t w0 = 0;
     while (w0 < m && isWhite(static_cast<unsigned char>(crStrAg[w0]))) ++w0;
@@ -129,7 +129,7 @@ bool scanPlainShapes(const std::string& crStrAg, StAssignmentGroups& rStGroupsAg
 
 }  // namespace
 
-void scanAssignment(const std::string& crStrStatementAg, StAssignmentGroups& rStGroupsAg) {
+void scanAssignment(std::string_view crStrStatementAg, StAssignmentGroups& rStGroupsAg) {
     assert(!crStrStatementAg.empty());
     if (scanPlainShapes(crStrStatementAg, rStGroupsAg)) return;
     // The scanner never re-enters itself, so one scratch serves every statement.

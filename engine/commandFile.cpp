@@ -19,12 +19,80 @@ namespace {
 // A command file that runs itself, directly or through others, ends here.
 int inFileDepthGlb = 0;
 
-void joinLine(std::string& rStrStatementAg, const std::string& crStrLineAg, bool blContinuingAg) {
-    if (!rStrStatementAg.empty() && rStrStatementAg.back() != ',' &&
-        (crStrLineAg.empty() || crStrLineAg[0] != ',') && !blContinuingAg) {
-        rStrStatementAg += ',';
+// A statement that only grows at its end, with what isBracketPaired would read of it: the
+// groups already closed and the part of an open group already searched are not read again, so
+// a statement of many lines costs its length once. The last character is kept by the same
+// stepping, since a trail byte (0x5C, 0x40) is no character of its own.
+class ClGrowingStatement {
+public:
+    explicit ClGrowingStatement(std::string& rStrAg) : m_rStr(rStrAg), m_stPair('(', ')') {}
+    void append(const std::string& crStrAg, size_t sztLengthAg) {
+        m_rStr.append(crStrAg, 0, sztLengthAg);
     }
-    rStrStatementAg += crStrLineAg;
+    void append(char chAg) { m_rStr += chAg; }
+    bool empty() const { return m_rStr.empty(); }
+    // The last character is a single-byte chAg.
+    bool endsWithChar(char chAg) {
+        if (m_rStr.empty() || m_rStr.back() != chAg) return false;
+        for (size_t i = m_sztCharAt; i < m_rStr.size(); i = nextCharIndex(m_rStr, i)) {
+            m_sztLastAt = i;
+            // A lead byte in the last position may pair with a byte still to come.
+            if (i + 1 < m_rStr.size() || !vqtext::isLeadByte(static_cast<unsigned char>(m_rStr[i])))
+                m_sztCharAt = nextCharIndex(m_rStr, i);
+        }
+        return m_sztLastAt + 1 == m_rStr.size();
+    }
+    bool isPaired();
+
+private:
+    std::string& m_rStr;
+    size_t m_sztCharAt = 0;   // a character boundary at or before the end
+    size_t m_sztLastAt = 0;   // where the last character stepped begins
+    size_t m_sztPairAt = 0;   // where the bracket reading goes on
+    bool m_blInGroup = false;
+    StPairOld m_stPair;
+};
+
+bool ClGrowingStatement::isPaired() {
+    const size_t sztSizeAt = m_rStr.size();
+    while (m_sztPairAt < sztSizeAt) {
+        const size_t i = m_sztPairAt;
+        if (i + 1 == sztSizeAt && vqtext::isLeadByte(static_cast<unsigned char>(m_rStr[i])))
+            return !m_blInGroup;
+        if (!m_blInGroup) {
+            const size_t sztKindAt = strOpenBracketStt.find(m_rStr[i]);
+            if (sztKindAt == std::string::npos) {
+                m_sztPairAt = nextCharIndex(m_rStr, i);
+                continue;
+            }
+            m_stPair = StPairOld(strOpenBracketStt[sztKindAt], strCloseBracketStt[sztKindAt]);
+            m_blInGroup = true;
+        }
+        if (m_stPair(m_rStr[i])) {
+            m_blInGroup = false;
+            m_sztPairAt = i + 1;
+            continue;
+        }
+        m_sztPairAt = nextCharIndex(m_rStr, i);
+    }
+    return !m_blInGroup;
+}
+
+// The length of the line without its last character when that is a backslash, else npos.
+size_t lengthBeforeBackslash(const std::string& crStrLineAg) {
+    if (crStrLineAg.empty() || crStrLineAg.back() != '\\') return std::string::npos;
+    size_t sztLastAt = 0;
+    for (size_t i = 0; i < crStrLineAg.size(); i = nextCharIndex(crStrLineAg, i)) sztLastAt = i;
+    return sztLastAt + 1 == crStrLineAg.size() ? sztLastAt : std::string::npos;
+}
+
+void joinLine(ClGrowingStatement& rClStatementAg, const std::string& crStrLineAg,
+              size_t sztLengthAg, bool blContinuingAg) {
+    if (!rClStatementAg.endsWithChar(',') && (sztLengthAg == 0 || crStrLineAg[0] != ',') &&
+        !blContinuingAg && !rClStatementAg.empty()) {
+        rClStatementAg.append(',');
+    }
+    rClStatementAg.append(crStrLineAg, sztLengthAg);
 }
 
 }  // namespace
@@ -64,6 +132,7 @@ void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg)
 bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& rInLinesAg) {
     rStrStatementAg.clear();
     rInLinesAg = 0;
+    ClGrowingStatement clStatementAt(rStrStatementAg);
     bool blContinuingAt = false;
     std::string strLineAt;
     while (!rIstreamAg.eof()) {
@@ -79,15 +148,15 @@ bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& 
         }
         trimBlank(strLineAt);
         if (strLineAt.empty()) continue;
-        if (strLineAt.back() == '\\') {
-            strLineAt.pop_back();
-            joinLine(rStrStatementAg, strLineAt, blContinuingAt);
+        const size_t sztBeforeAt = lengthBeforeBackslash(strLineAt);
+        if (sztBeforeAt != std::string::npos) {
+            joinLine(clStatementAt, strLineAt, sztBeforeAt, blContinuingAt);
             blContinuingAt = true;
             continue;
         }
-        joinLine(rStrStatementAg, strLineAt, blContinuingAt);
+        joinLine(clStatementAt, strLineAt, strLineAt.size(), blContinuingAt);
         blContinuingAt = false;
-        if (isBracketPaired(rStrStatementAg)) return true;
+        if (clStatementAt.isPaired()) return true;
     }
     qAssert(rStrStatementAg.empty(), "We arrived file end unexpectedly:" + rStrStatementAg);
     return false;

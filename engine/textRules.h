@@ -4,6 +4,7 @@
 #define VQ_ENGINE_TEXTRULES_H
 
 #include <string>
+#include <string_view>
 
 namespace vqtext {
 
@@ -12,6 +13,15 @@ inline bool isBlankChar(char chAg) { return chAg == ' ' || chAg == '\t' || chAg 
 // The first byte of a two-byte character (Shift-JIS).
 inline bool isLeadByte(unsigned char uchAg) {
     return (uchAg >= 0x81 && uchAg <= 0x9F) || (uchAg >= 0xE0 && uchAg <= 0xEF);
+}
+
+// The last character of the text is the single byte chAg, counted by whole characters from
+// the front: the second byte of a two-byte character of the same value is not.
+inline bool endsWithChar(std::string_view svAg, char chAg) {
+    if (svAg.empty() || svAg.back() != chAg) return false;
+    size_t i = 0;
+    while (i + 1 < svAg.size()) i += isLeadByte(static_cast<unsigned char>(svAg[i])) ? 2 : 1;
+    return i + 1 == svAg.size();
 }
 
 inline bool startsWith(const std::string& crStrAg, const char* pchPrefixAg) {
