@@ -38,6 +38,11 @@ bool isNameFirst(int inAg) { return isAsciiLetter(inAg) || inAg == '_' || isGree
 bool isNameChar(int inAg) { return isAsciiLetter(inAg) || (inAg >= '0' && inAg <= '9') || inAg == '_'; }
 bool isNameTail(int inAg) { return inAg == '_' || inAg == '\'' || inAg == '`'; }
 
+bool canBeginLeftSide(int inAg) {
+    return isAsciiLetter(inAg) || inAg == '_' || inAg == 0x83 || inAg == '0' || inAg == '{' ||
+           inAg == '[' || inAg == '.' || inAg == '@' || inAg == '=';
+}
+
 struct StScratch {
     std::vector<int> m_vecInCode;
     std::vector<size_t> m_vecSztOffset;
@@ -97,7 +102,10 @@ bool scanPlainShapes(std::string_view crStrAg, StAssignmentGroups& rStGroupsAg) 
     size_t w0 = 0;
     while (w0 < m && isWhite(static_cast<unsigned char>(crStrAg[w0]))) ++w0;
     if (w0 == m) return false;
-    if (crStrAg.find('=', w0) == std::string::npos) {
+    // The left side begins with a name, "0x", "{", "[", ".", "@" or "=": a statement that begins
+    // with none of them is all right side, whatever "=" stands further on, and is not searched.
+    if (!canBeginLeftSide(static_cast<unsigned char>(crStrAg[w0])) ||
+        crStrAg.find('=', w0) == std::string::npos) {
         setGroups(rStGroupsAg, {0, 0, 0, 0, 0, 0, 0, w0}, {m, 0, 0, 0, 0, 0, 0, m});
         return true;
     }

@@ -21,8 +21,7 @@ int inFileDepthGlb = 0;
 
 // A statement that only grows at its end, with what isBracketPaired would read of it: the
 // groups already closed and the part of an open group already searched are not read again, so
-// a statement of many lines costs its length once. The last character is kept by the same
-// stepping, since a trail byte (0x5C, 0x40) is no character of its own.
+// a statement of many lines costs its length once.
 class ClGrowingStatement {
 public:
     explicit ClGrowingStatement(std::string& rStrAg) : m_rStr(rStrAg), m_stPair('(', ')') {}
@@ -31,23 +30,11 @@ public:
     }
     void append(char chAg) { m_rStr += chAg; }
     bool empty() const { return m_rStr.empty(); }
-    // The last character is a single-byte chAg.
-    bool endsWithChar(char chAg) {
-        if (m_rStr.empty() || m_rStr.back() != chAg) return false;
-        for (size_t i = m_sztCharAt; i < m_rStr.size(); i = nextCharIndex(m_rStr, i)) {
-            m_sztLastAt = i;
-            // A lead byte in the last position may pair with a byte still to come.
-            if (i + 1 < m_rStr.size() || !vqtext::isLeadByte(static_cast<unsigned char>(m_rStr[i])))
-                m_sztCharAt = nextCharIndex(m_rStr, i);
-        }
-        return m_sztLastAt + 1 == m_rStr.size();
-    }
+    bool endsWithChar(char chAg) const { return vqtext::endsWithChar(m_rStr, chAg); }
     bool isPaired();
 
 private:
     std::string& m_rStr;
-    size_t m_sztCharAt = 0;   // a character boundary at or before the end
-    size_t m_sztLastAt = 0;   // where the last character stepped begins
     size_t m_sztPairAt = 0;   // where the bracket reading goes on
     bool m_blInGroup = false;
     StPairOld m_stPair;
@@ -78,12 +65,10 @@ bool ClGrowingStatement::isPaired() {
     return !m_blInGroup;
 }
 
-// The length of the line without its last character when that is a backslash, else npos.
+// The length of the line without its last character when that is a backslash, else npos: the
+// second byte of a two-byte character (0x5C in "\x83\x5C") is no backslash.
 size_t lengthBeforeBackslash(const std::string& crStrLineAg) {
-    if (crStrLineAg.empty() || crStrLineAg.back() != '\\') return std::string::npos;
-    size_t sztLastAt = 0;
-    for (size_t i = 0; i < crStrLineAg.size(); i = nextCharIndex(crStrLineAg, i)) sztLastAt = i;
-    return sztLastAt + 1 == crStrLineAg.size() ? sztLastAt : std::string::npos;
+    return vqtext::endsWithChar(crStrLineAg, '\\') ? crStrLineAg.size() - 1 : std::string::npos;
 }
 
 void joinLine(ClGrowingStatement& rClStatementAg, const std::string& crStrLineAg,

@@ -5,6 +5,7 @@
 
 #include "engine/fastNumber.h"
 #include "engine/nesting.h"
+#include "engine/textIndex.h"
 #include "engine/textRules.h"
 
 #include <charconv>
@@ -217,6 +218,7 @@ void calculateExpression(std::string_view svExpressionAg, ClTerm& rClTermResultA
 
     std::string_view svAt = svExpressionAg;
     trimBlank(svAt);
+    const vqindex::ClIndexedText clIndexAt(svAt);
     StDepthGuard clGuardAt(inNestingDepthGlb);
     qAssert(inNestingDepthGlb <= cInMaxNestingGlb,
             "Expression nesting is deeper than " + std::to_string(cInMaxNestingGlb) + " at " +
@@ -353,6 +355,14 @@ size_t findPairedBracket(std::string_view svAg, size_t sztStartAg, size_t sztEnd
     const size_t sztSizeAt = svAg.size();
     if (sztEndAg > sztSizeAt) sztEndAg = sztSizeAt;
     const char* const pchAt = svAg.data();
+    size_t sztPartnerAt = 0;
+    if (rStPairAg.m_inDepth == 0 && rStPairAg.m_inBackslashRun == 0 && sztStartAg < sztEndAg &&
+        pchAt[sztStartAg] == rStPairAg.m_chOpen) {
+        const size_t sztKindAt = strOpenBracketStt.find(rStPairAg.m_chOpen);
+        if (sztKindAt != std::string::npos && strCloseBracketStt[sztKindAt] == rStPairAg.m_chClose &&
+            vqindex::findPartner(svAg, sztStartAg, sztEndAg, sztPartnerAt))
+            return sztPartnerAt;
+    }
     for (size_t i = sztStartAg; i < sztEndAg;) {
         if (rStPairAg(pchAt[i])) return i;
         i += isLeadByte(static_cast<unsigned char>(pchAt[i])) && i + 2 <= sztSizeAt ? 2 : 1;
@@ -377,6 +387,10 @@ qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg) 
 size_t findPairedOffset(std::string_view svAg, StPairOld& rStPairAg) {
     const size_t sztSizeAt = svAg.size();
     const char* const pchAt = svAg.data();
+    size_t sztPartnerAt = 0;
+    if (rStPairAg.m_inDepth == 0 && rStPairAg.m_inBackslashRun == 0 && rStPairAg.m_chOpen == '(' &&
+        rStPairAg.m_chClose == ')' && vqindex::findPartnerByLow(svAg, sztPartnerAt))
+        return sztPartnerAt;
     for (size_t i = 0; i < sztSizeAt;) {
         const bool blLeadAt = isLeadByte(static_cast<unsigned char>(pchAt[i]));
         if (blLeadAt && sztSizeAt - i < 2) return sztSizeAt;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/termKind.h"
+#include "engine/textIndex.h"
 
 int inLoopDepthStt = 0;
 
@@ -42,6 +43,10 @@ size_t findOutsideGroups(std::string_view svAg, char chAg) {
 // The first occurrence of the text from sztFromAg on, stepping whole characters.
 size_t findPlain(std::string_view svAg, const char* pchAg, size_t sztFromAg) {
     const size_t sztLengthAt = std::char_traits<char>::length(pchAg);
+    size_t sztFoundAt = 0;
+    if (sztLengthAt == 2 && pchAg[0] == '|' && pchAg[1] == ',' &&
+        vqindex::findBarComma(svAg, sztFromAg, sztFoundAt))
+        return sztFoundAt;
     for (size_t i = sztFromAg; i < svAg.size(); i = nextCharIndex(svAg, i)) {
         if (svAg.compare(i, sztLengthAt, pchAg) == 0) return i;
     }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "engine/items.h"
+#include "engine/textIndex.h"
 #include "engine/textRules.h"
 
 using vqtext::withExtension;
@@ -31,6 +32,7 @@ void declareTemporary(std::string_view svItemAg) {
 
 // The list is read in place: a loop runs its body once per pass without copying it.
 void executeStatements(std::string_view svListAg, ClTerm& rClTermResultAg) {
+    const vqindex::ClIndexedText clIndexAt(svListAg);
     ClItemCutter clCutterAt(svListAg);
     std::string strBufferAt;
     while (clCutterAt.hasMore()) {

@@ -15,13 +15,18 @@ inline bool isLeadByte(unsigned char uchAg) {
     return (uchAg >= 0x81 && uchAg <= 0x9F) || (uchAg >= 0xE0 && uchAg <= 0xEF);
 }
 
-// The last character of the text is the single byte chAg, counted by whole characters from
-// the front: the second byte of a two-byte character of the same value is not.
+// Whether the byte at sztAg begins a character when the text is stepped from its front: the
+// byte after one that is no lead byte always does, and the lead bytes after it pair off.
+inline bool isCharStart(std::string_view svAg, size_t sztAg) {
+    size_t j = sztAg;
+    while (j > 0 && isLeadByte(static_cast<unsigned char>(svAg[j - 1]))) --j;
+    return (sztAg - j) % 2 == 0;
+}
+
+// The last character of the text is the single byte chAg: the second byte of a two-byte
+// character of the same value is not.
 inline bool endsWithChar(std::string_view svAg, char chAg) {
-    if (svAg.empty() || svAg.back() != chAg) return false;
-    size_t i = 0;
-    while (i + 1 < svAg.size()) i += isLeadByte(static_cast<unsigned char>(svAg[i])) ? 2 : 1;
-    return i + 1 == svAg.size();
+    return !svAg.empty() && svAg.back() == chAg && isCharStart(svAg, svAg.size() - 1);
 }
 
 inline bool startsWith(const std::string& crStrAg, const char* pchPrefixAg) {
