@@ -49,17 +49,17 @@ bool isGreekByte(char chAg) {
     return uchAt == 0x83 || (uchAt >= 0x9F && uchAt <= 0xB6) || (uchAt >= 0xBF && uchAt <= 0xD6);
 }
 
-bool isNumberEntry(std::string_view crStrAg) {
-    const size_t sztAt = crStrAg.size();
+bool isNumberEntry(std::string_view svAg) {
+    const size_t sztAt = svAg.size();
     if (sztAt == 0) return false;
-    const char chAt = crStrAg[0];
+    const char chAt = svAg[0];
     if (isDigitChar(chAt)) return true;
-    if (isOneOf(chAt, strSignDotStt)) return sztAt >= 2 && isDigitChar(crStrAg[1]);
+    if (isOneOf(chAt, strSignDotStt)) return sztAt >= 2 && isDigitChar(svAg[1]);
     if (chAt != 'i') return false;
     if (sztAt == 1) return true;
-    if (isOneOf(crStrAg[1], strTermDelimiterStt) || isOneOf(crStrAg[1], strTermOpenerStt))
+    if (isOneOf(svAg[1], strTermDelimiterStt) || isOneOf(svAg[1], strTermOpenerStt))
         return true;
-    return sztAt >= 3 && isGreekPair(crStrAg[1], crStrAg[2]);
+    return sztAt >= 3 && isGreekPair(svAg[1], svAg[2]);
 }
 
 // A literal's value; out of the double range (overflow, or total underflow of a non-zero

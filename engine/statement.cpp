@@ -16,42 +16,42 @@ namespace {
 
 bool isSumChar(char chAg) { return (chAg >= '0' && chAg <= '9') || chAg == '.' || chAg == ' ' || chAg == '\t'; }
 
-bool allSumChars(std::string_view crStrAg, size_t sztFromAg, size_t sztToAg) {
+bool allSumChars(std::string_view svAg, size_t sztFromAg, size_t sztToAg) {
     for (size_t i = sztFromAg; i < sztToAg; ++i) {
-        if (!isSumChar(crStrAg[i])) return false;
+        if (!isSumChar(svAg[i])) return false;
     }
     return true;
 }
 
-bool endsWith(std::string_view crStrAg, const char* pchAg) {
+bool endsWith(std::string_view svAg, const char* pchAg) {
     const size_t sztAt = std::char_traits<char>::length(pchAg);
-    return crStrAg.size() >= sztAt && crStrAg.compare(crStrAg.size() - sztAt, sztAt, pchAg) == 0;
+    return svAg.size() >= sztAt && svAg.compare(svAg.size() - sztAt, sztAt, pchAg) == 0;
 }
 
 // The right side: a number sum when it is made of numbers only, else an expression.
-void evaluateRightSide(std::string_view rStrRightAg, ClTerm& rClTermAg) {
-    qAssert(!rStrRightAg.empty(), "There is no right side expression.");
-    if (allSumChars(rStrRightAg, 0, rStrRightAg.size())) {
-        qAssert(rStrRightAg.find("..") == std::string::npos,
-                "Right side expression include .. string at " + std::string(rStrRightAg));
-        std::string strNumbersAt(rStrRightAg);
+void evaluateRightSide(std::string_view svRightAg, ClTerm& rClTermAg) {
+    qAssert(!svRightAg.empty(), "There is no right side expression.");
+    if (allSumChars(svRightAg, 0, svRightAg.size())) {
+        qAssert(svRightAg.find("..") == std::string::npos,
+                "Right side expression include .. string at " + std::string(svRightAg));
+        std::string strNumbersAt(svRightAg);
         addSimpley(rClTermAg, strNumbersAt, false);
         return;
     }
-    const bool blPlainDtAt = rStrRightAg == "_dt" || rStrRightAg == "_dt.val";
-    if (!blPlainDtAt && rStrRightAg.compare(0, 3, "_dt") == 0 &&
-        allSumChars(rStrRightAg, 3, rStrRightAg.size())) {
-        std::string strNumbersAt(rStrRightAg.substr(3));
+    const bool blPlainDtAt = svRightAg == "_dt" || svRightAg == "_dt.val";
+    if (!blPlainDtAt && svRightAg.compare(0, 3, "_dt") == 0 &&
+        allSumChars(svRightAg, 3, svRightAg.size())) {
+        std::string strNumbersAt(svRightAg.substr(3));
         addSimpley(rClTermAg, strNumbersAt, true);
         return;
     }
-    if (!blPlainDtAt && rStrRightAg.size() >= 4 && endsWith(rStrRightAg, "_dt") &&
-        allSumChars(rStrRightAg, 0, rStrRightAg.size() - 3)) {
-        std::string strNumbersAt(rStrRightAg.substr(0, rStrRightAg.size() - 3));
+    if (!blPlainDtAt && svRightAg.size() >= 4 && endsWith(svRightAg, "_dt") &&
+        allSumChars(svRightAg, 0, svRightAg.size() - 3)) {
+        std::string strNumbersAt(svRightAg.substr(0, svRightAg.size() - 3));
         addSimpley(rClTermAg, strNumbersAt, true);
         return;
     }
-    calculateExpression(rStrRightAg, rClTermAg);
+    calculateExpression(svRightAg, rClTermAg);
 }
 
 // The mode stays set on the stream: later integers print in hexadecimal until a loop-count
