@@ -20,8 +20,8 @@ namespace {
 using vqtext::isLeadByte;
 
 // Texts shorter than this are read directly; so are views shorter than cSztShortViewGlb.
-const size_t cSztMinTextGlb = 4096;
-const size_t cSztShortViewGlb = 256;
+const size_t cSztMinTextGlb = 1024;
+const size_t cSztShortViewGlb = 128;
 // A table is built once the searches in the text would have read it this many times over.
 const size_t cSztReadsBeforeTableGlb = 4;
 const uint32_t cU32NoPartnerGlb = UINT32_MAX;
