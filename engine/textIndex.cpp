@@ -22,8 +22,9 @@ using vqtext::isLeadByte;
 // Texts shorter than this are read directly; so are views shorter than cSztShortViewGlb.
 const size_t cSztMinTextGlb = 1024;
 const size_t cSztShortViewGlb = 128;
-// A table is built once the searches in the text would have read it this many times over.
-const size_t cSztReadsBeforeTableGlb = 4;
+// A table is built once the searches in the text would have read it this many times over:
+// building costs about one reading.
+const size_t cSztReadsBeforeTableGlb = 2;
 const uint32_t cU32NoPartnerGlb = UINT32_MAX;
 
 const char* const pchOpenGlb = "{[(<";
