@@ -38,6 +38,11 @@ bool isNameFirst(int inAg) { return isAsciiLetter(inAg) || inAg == '_' || isGree
 bool isNameChar(int inAg) { return isAsciiLetter(inAg) || (inAg >= '0' && inAg <= '9') || inAg == '_'; }
 bool isNameTail(int inAg) { return inAg == '_' || inAg == '\'' || inAg == '`'; }
 
+bool canBeginLeftSide(int inAg) {
+    return isAsciiLetter(inAg) || inAg == '_' || inAg == 0x83 || inAg == '0' || inAg == '{' ||
+           inAg == '[' || inAg == '.' || inAg == '@' || inAg == '=';
+}
+
 struct StScratch {
     std::vector<int> m_vecInCode;
     std::vector<size_t> m_vecSztOffset;
@@ -64,21 +69,21 @@ void resizeAll(StScratch& rStAg, size_t sztAg) {
 
 // Character codes as the pattern engine reads them: a lead byte and its follower form one code,
 // a lead byte in the last position is a character of its own.
-void splitCharacters(const std::string& crStrAg, StScratch& rStAg) {
+void splitCharacters(std::string_view svAg, StScratch& rStAg) {
     rStAg.m_vecInCode.clear();
     rStAg.m_vecSztOffset.clear();
-    for (size_t i = 0; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
-        const unsigned char uchAt = static_cast<unsigned char>(crStrAg[i]);
+    for (size_t i = 0; i < svAg.size(); i = nextCharIndex(svAg, i)) {
+        const unsigned char uchAt = static_cast<unsigned char>(svAg[i]);
         const bool blLeadAt = isLeadByte(uchAt);
         int inCodeAt = uchAt;
         if (blLeadAt) {
             inCodeAt = uchAt * 256;
-            if (i + 1 < crStrAg.size()) inCodeAt += static_cast<unsigned char>(crStrAg[i + 1]);
+            if (i + 1 < svAg.size()) inCodeAt += static_cast<unsigned char>(svAg[i + 1]);
         }
         rStAg.m_vecInCode.push_back(inCodeAt);
         rStAg.m_vecSztOffset.push_back(i);
     }
-    rStAg.m_vecSztOffset.push_back(crStrAg.size());
+    rStAg.m_vecSztOffset.push_back(svAg.size());
 }
 
 void setGroups(StAssignmentGroups& rStAg, const size_t (&crASztBeginAg)[8], const size_t (&crASztEndAg)[8]) {
@@ -92,35 +97,38 @@ void setGroups(StAssignmentGroups& rStAg, const size_t (&crASztBeginAg)[8], cons
 // without "=" is all right side, and "name = rest" takes its groups where they stand. Both
 // need a right side that begins with no white space before the end: the library records no
 // group begin at the end of the statement. False leaves the general scanner to decide.
-bool scanPlainShapes(const std::string& crStrAg, StAssignmentGroups& rStGroupsAg) {
-    const size_t m = crStrAg.size();
+bool scanPlainShapes(std::string_view svAg, StAssignmentGroups& rStGroupsAg) {
+    const size_t m = svAg.size();
     size_t w0 = 0;
-    while (w0 < m && isWhite(static_cast<unsigned char>(crStrAg[w0]))) ++w0;
+    while (w0 < m && isWhite(static_cast<unsigned char>(svAg[w0]))) ++w0;
     if (w0 == m) return false;
-    if (crStrAg.find('=', w0) == std::string::npos) {
+    // The left side begins with a name, "0x", "{", "[", ".", "@" or "=": a statement that begins
+    // with none of them is all right side, whatever "=" stands further on, and is not searched.
+    if (!canBeginLeftSide(static_cast<unsigned char>(svAg[w0])) ||
+        svAg.find('=', w0) == std::string::npos) {
         setGroups(rStGroupsAg, {0, 0, 0, 0, 0, 0, 0, w0}, {m, 0, 0, 0, 0, 0, 0, m});
         return true;
     }
     // The name's first character, then its letters and digits, then its tail: the bytes are
     // whole characters up to the "=", since none of them is a lead byte.
     size_t p = w0;
-    const unsigned char uchAt = static_cast<unsigned char>(crStrAg[p]);
+    const unsigned char uchAt = static_cast<unsigned char>(svAg[p]);
     if (uchAt == 0x83 && p + 1 < m &&
-        isGreek(0x8300 + static_cast<unsigned char>(crStrAg[p + 1]))) {
+        isGreek(0x8300 + static_cast<unsigned char>(svAg[p + 1]))) {
         p += 2;
     } else if (isAsciiLetter(uchAt) || uchAt == '_') {
         ++p;
     } else {
         return false;
     }
-    while (p < m && isNameChar(static_cast<unsigned char>(crStrAg[p]))) ++p;
-    while (p < m && isNameTail(static_cast<unsigned char>(crStrAg[p]))) ++p;
+    while (p < m && isNameChar(static_cast<unsigned char>(svAg[p]))) ++p;
+    while (p < m && isNameTail(static_cast<unsigned char>(svAg[p]))) ++p;
     const size_t sztNameEndAt = p;
-    while (p < m && isWhite(static_cast<unsigned char>(crStrAg[p]))) ++p;
-    if (p == m || crStrAg[p] != '=') return false;
+    while (p < m && isWhite(static_cast<unsigned char>(svAg[p]))) ++p;
+    if (p == m || svAg[p] != '=') return false;
     const size_t sztEqualsEndAt = p + 1;
     size_t sztRightAt = sztEqualsEndAt;
-    while (sztRightAt < m && isWhite(static_cast<unsigned char>(crStrAg[sztRightAt]))) ++sztRightAt;
+    while (sztRightAt < m && isWhite(static_cast<unsigned char>(svAg[sztRightAt]))) ++sztRightAt;
     if (sztRightAt == m) return false;
     setGroups(rStGroupsAg, {0, w0, w0, 0, 0, 0, 0, sztRightAt},
               {m, sztEqualsEndAt, sztNameEndAt, 0, 0, 0, 0, m});
@@ -129,13 +137,13 @@ bool scanPlainShapes(const std::string& crStrAg, StAssignmentGroups& rStGroupsAg
 
 }  // namespace
 
-void scanAssignment(const std::string& crStrStatementAg, StAssignmentGroups& rStGroupsAg) {
-    assert(!crStrStatementAg.empty());
-    if (scanPlainShapes(crStrStatementAg, rStGroupsAg)) return;
+void scanAssignment(std::string_view svStatementAg, StAssignmentGroups& rStGroupsAg) {
+    assert(!svStatementAg.empty());
+    if (scanPlainShapes(svStatementAg, rStGroupsAg)) return;
     // The scanner never re-enters itself, so one scratch serves every statement.
     static StScratch stScratchStt;
     StScratch& rSt = stScratchStt;
-    splitCharacters(crStrStatementAg, rSt);
+    splitCharacters(svStatementAg, rSt);
     const std::vector<int>& c = rSt.m_vecInCode;
     const size_t m = c.size();
     resizeAll(rSt, m + 5);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vqstmt {
 
@@ -17,15 +18,18 @@ extern const char* const pchAssignmentPatternGlb;
 struct StAssignmentGroups {
     size_t m_aSztBegin[8];
     size_t m_aSztEnd[8];
-    std::string text(const std::string& crStrStatementAg, int inGroupAg) const {
-        return crStrStatementAg.substr(m_aSztBegin[inGroupAg],
-                                       m_aSztEnd[inGroupAg] - m_aSztBegin[inGroupAg]);
+    std::string text(std::string_view svStatementAg, int inGroupAg) const {
+        return std::string(view(svStatementAg, inGroupAg));
+    }
+    std::string_view view(std::string_view svStatementAg, int inGroupAg) const {
+        return svStatementAg.substr(m_aSztBegin[inGroupAg],
+                                    m_aSztEnd[inGroupAg] - m_aSztBegin[inGroupAg]);
     }
     bool empty(int inGroupAg) const { return m_aSztBegin[inGroupAg] == m_aSztEnd[inGroupAg]; }
 };
 
 // The statement must not be empty.
-void scanAssignment(const std::string& crStrStatementAg, StAssignmentGroups& rStGroupsAg);
+void scanAssignment(std::string_view svStatementAg, StAssignmentGroups& rStGroupsAg);
 
 }  // namespace vqstmt
 

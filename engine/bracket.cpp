@@ -17,26 +17,26 @@ namespace {
 char closerOf(char chOpenAg) { return strCloseBracketStt[strOpenBracketStt.find(chOpenAg)]; }
 
 // The partner of the opener at sztOpenAg, counted for its own kind only; npos when none.
-size_t partnerOf(const std::string& crStrAg, size_t sztOpenAg) {
-    StPairOld stPairAt(crStrAg[sztOpenAg], closerOf(crStrAg[sztOpenAg]));
-    return findPairedBracket(crStrAg, sztOpenAg, crStrAg.size(), stPairAt);
+size_t partnerOf(std::string_view svAg, size_t sztOpenAg) {
+    StPairOld stPairAt(svAg[sztOpenAg], closerOf(svAg[sztOpenAg]));
+    return findPairedBracket(svAg, sztOpenAg, svAg.size(), stPairAt);
 }
 
 // The first "|" outside bracket groups, from position 0; npos when there is none. An opener
 // without partner ends the search. Two-byte characters are stepped over whole, so their
 // second byte is never taken for a bar or an opener.
-size_t findBarOutsideGroups(const std::string& crStrAg) {
+size_t findBarOutsideGroups(std::string_view svAg) {
     size_t sztPosAt = 0;
-    while (sztPosAt < crStrAg.size()) {
-        const char chAt = crStrAg[sztPosAt];
+    while (sztPosAt < svAg.size()) {
+        const char chAt = svAg[sztPosAt];
         if (chAt == '|') return sztPosAt;
         if (strOpenBracketStt.find(chAt) != std::string::npos) {
-            const size_t sztPartnerAt = partnerOf(crStrAg, sztPosAt);
+            const size_t sztPartnerAt = partnerOf(svAg, sztPosAt);
             if (sztPartnerAt == std::string::npos) return std::string::npos;
             sztPosAt = sztPartnerAt + 1;
             continue;
         }
-        sztPosAt = nextCharIndex(crStrAg, sztPosAt);
+        sztPosAt = nextCharIndex(svAg, sztPosAt);
     }
     return std::string::npos;
 }
@@ -48,28 +48,28 @@ bool readMatrixSize(double dbAg, double& rDbTruncatedAg) {
     return true;
 }
 
-void makeZeroMatrix(const std::string& crStrInnerAg, ClTerm& rClTermAg) {
+void makeZeroMatrix(std::string_view svInnerAg, ClTerm& rClTermAg) {
     ClTerm clSizeAt("");
-    getVaectorVal(crStrInnerAg.substr(1, crStrInnerAg.size() - 2), clSizeAt);
-    qAssert(!clSizeAt.m_blCmplx, "[" + crStrInnerAg + "] must be real vector.");
+    getVaectorVal(svInnerAg.substr(1, svInnerAg.size() - 2), clSizeAt);
+    qAssert(!clSizeAt.m_blCmplx, "[" + std::string(svInnerAg) + "] must be real vector.");
     double dbRowsAt = 0.0;
     double dbLengthAt = 0.0;
     if (clSizeAt.m_vlrDb.size() == 2) {
         qAssert(readMatrixSize(clSizeAt.m_vlrDb[0], dbRowsAt) &&
                     readMatrixSize(clSizeAt.m_vlrDb[1], dbLengthAt),
-                "[" + crStrInnerAg + "] vector size must be plus");
+                "[" + std::string(svInnerAg) + "] vector size must be plus");
     } else if (clSizeAt.m_vlrDb.size() == 1) {
         qAssert(readMatrixSize(clSizeAt.m_vlrDb[0], dbRowsAt),
-                "[" + crStrInnerAg + "] vector size must be plus");
+                "[" + std::string(svInnerAg) + "] vector size must be plus");
         dbLengthAt = dbRowsAt;
     } else {
-        qAssert(false, "[" + crStrInnerAg + "] inner vector size is not 1 or 2.");
+        qAssert(false, "[" + std::string(svInnerAg) + "] inner vector size is not 1 or 2.");
     }
     // Elements are addressed by int everywhere (slices, element texts): refuse more before
     // anything is allocated. Both factors are at least 1, so the product cannot underflow.
     const double dbLimitAt = zeroMatrixElementLimit();
     qAssert(dbRowsAt <= dbLimitAt && dbLengthAt <= dbLimitAt && dbRowsAt * dbLengthAt <= dbLimitAt,
-            "[" + crStrInnerAg + "] vector size is too large.");
+            "[" + std::string(svInnerAg) + "] vector size is too large.");
     const size_t sztRowsAt = static_cast<size_t>(dbRowsAt);
     const size_t sztLengthAt = static_cast<size_t>(dbLengthAt);
     bool blAllocatedAt = true;
@@ -78,78 +78,79 @@ void makeZeroMatrix(const std::string& crStrInnerAg, ClTerm& rClTermAg) {
     } catch (const std::bad_alloc&) {
         blAllocatedAt = false;
     }
-    qAssert(blAllocatedAt, qo::outOfMemoryText("the zero matrix [" + crStrInnerAg + "]",
+    qAssert(blAllocatedAt, qo::outOfMemoryText("the zero matrix [" + std::string(svInnerAg) + "]",
                                                sztRowsAt * sztLengthAt * sizeof(double)));
     delete rClTermAg.m_pTcVqMtrxDb;
     rClTermAg.m_pTcVqMtrxDb = new TcVqMtrx<double>(rClTermAg.m_vlrDb, sztRowsAt, sztLengthAt);
 }
 
-void readAngleTerm(const std::string& crStrInnerAg, ClTerm& rClTermAg) {
-    if (!crStrInnerAg.empty() && crStrInnerAg[0] == '<') {
-        const size_t sztPartnerAt = partnerOf(crStrInnerAg, 0);
-        if (sztPartnerAt == crStrInnerAg.size() - 1) {
-            std::string strLoopAt = crStrInnerAg.substr(1, crStrInnerAg.size() - 2);
-            trimBlank(strLoopAt);
-            processDualLtBracket(strLoopAt, rClTermAg);
+void readAngleTerm(std::string_view svInnerAg, ClTerm& rClTermAg) {
+    if (!svInnerAg.empty() && svInnerAg[0] == '<') {
+        const size_t sztPartnerAt = partnerOf(svInnerAg, 0);
+        if (sztPartnerAt == svInnerAg.size() - 1) {
+            std::string_view svLoopAt = svInnerAg.substr(1, svInnerAg.size() - 2);
+            trimBlank(svLoopAt);
+            processDualLtBracket(svLoopAt, rClTermAg);
             return;
         }
-        size_t sztNextAt = sztPartnerAt == std::string::npos ? crStrInnerAg.size() : sztPartnerAt + 1;
-        while (sztNextAt < crStrInnerAg.size() && isBlankChar(crStrInnerAg[sztNextAt])) ++sztNextAt;
-        if (sztNextAt < crStrInnerAg.size() && crStrInnerAg[sztNextAt] == ',') {
-            getVaectorVal(crStrInnerAg, rClTermAg);
+        size_t sztNextAt = sztPartnerAt == std::string::npos ? svInnerAg.size() : sztPartnerAt + 1;
+        while (sztNextAt < svInnerAg.size() && isBlankChar(svInnerAg[sztNextAt])) ++sztNextAt;
+        if (sztNextAt < svInnerAg.size() && svInnerAg[sztNextAt] == ',') {
+            getVaectorVal(svInnerAg, rClTermAg);
         } else {
-            calculateInnerProduct(crStrInnerAg, rClTermAg);
+            calculateInnerProduct(std::string(svInnerAg), rClTermAg);
         }
         return;
     }
-    if (findBarOutsideGroups(crStrInnerAg) != std::string::npos) {
-        calculateInnerProduct(crStrInnerAg, rClTermAg);
+    if (findBarOutsideGroups(svInnerAg) != std::string::npos) {
+        calculateInnerProduct(std::string(svInnerAg), rClTermAg);
     } else {
-        getVaectorVal(crStrInnerAg, rClTermAg);
+        getVaectorVal(svInnerAg, rClTermAg);
     }
 }
 
 }  // namespace
 
-void detectBracketTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    assert(!rStrResidualAg.empty() && strOpenBracketStt.find(rStrResidualAg[0]) != std::string::npos);
-    const char chOpenAt = rStrResidualAg[0];
-    const size_t sztPartnerAt = partnerOf(rStrResidualAg, 0);
-    qAssert(sztPartnerAt != std::string::npos, "We find not paired bracket in " + rStrResidualAg);
-    std::string strInnerAt = rStrResidualAg.substr(1, sztPartnerAt - 1);
-    trimBlank(strInnerAt);
+void detectBracketTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
+    assert(!rSvResidualAg.empty() && strOpenBracketStt.find(rSvResidualAg[0]) != std::string::npos);
+    const char chOpenAt = rSvResidualAg[0];
+    const size_t sztPartnerAt = partnerOf(rSvResidualAg, 0);
+    qAssert(sztPartnerAt != std::string::npos,
+            "We find not paired bracket in " + std::string(rSvResidualAg));
+    std::string_view svInnerAt = rSvResidualAg.substr(1, sztPartnerAt - 1);
+    trimBlank(svInnerAt);
 
     switch (chOpenAt) {
     case '<':
-        readAngleTerm(strInnerAt, rClTermAg);
+        readAngleTerm(svInnerAt, rClTermAg);
         break;
     case '[':
-        qAssert(rStrResidualAg.size() > 1 && rStrResidualAg[1] == '[',
-                "Abnormal Bracket " + rStrResidualAg);
-        qAssert(!strInnerAt.empty() && strInnerAt[strInnerAt.size() - 1] == ']',
-                strInnerAt + " is not [[...]].");
-        makeZeroMatrix(strInnerAt, rClTermAg);
+        qAssert(rSvResidualAg.size() > 1 && rSvResidualAg[1] == '[',
+                "Abnormal Bracket " + std::string(rSvResidualAg));
+        qAssert(vqtext::endsWithChar(svInnerAt, ']'), std::string(svInnerAt) + " is not [[...]].");
+        makeZeroMatrix(svInnerAt, rClTermAg);
         break;
     case '(':
-        calculateExpression(strInnerAt, rClTermAg);
+        calculateExpression(svInnerAt, rClTermAg);
         break;
     default:
-        qAssert(false, "Abnormal Bracket" + rStrResidualAg);
+        qAssert(false, "Abnormal Bracket" + std::string(rSvResidualAg));
     }
 
-    const std::string strBracketTextAt = rStrResidualAg.substr(0, sztPartnerAt + 1);
-    rStrResidualAg.erase(0, sztPartnerAt + 1);
-    trimBlank(rStrResidualAg);
+    const std::string_view svBracketTextAt = rSvResidualAg.substr(0, sztPartnerAt + 1);
+    rSvResidualAg.remove_prefix(sztPartnerAt + 1);
+    trimBlank(rSvResidualAg);
 
     // One index suffix at most; a second one stays for the evaluator.
-    if (rStrResidualAg.size() > 2 && rStrResidualAg[0] == '[') {
-        const size_t sztCloseAt = partnerOf(rStrResidualAg, 0);
-        qAssert(sztCloseAt != std::string::npos, "For '[', we can't detect ']' at ." + rStrResidualAg);
-        std::string strIndexAt = rStrResidualAg.substr(1, sztCloseAt - 1);
+    if (rSvResidualAg.size() > 2 && rSvResidualAg[0] == '[') {
+        const size_t sztCloseAt = partnerOf(rSvResidualAg, 0);
+        qAssert(sztCloseAt != std::string::npos,
+                "For '[', we can't detect ']' at ." + std::string(rSvResidualAg));
+        std::string strIndexAt(rSvResidualAg.substr(1, sztCloseAt - 1));
         trimBlank(strIndexAt);
-        rStrResidualAg.erase(0, sztCloseAt + 1);
-        trimBlank(rStrResidualAg);
-        processSquareBracket(strIndexAt, strBracketTextAt, rClTermAg);
+        rSvResidualAg.remove_prefix(sztCloseAt + 1);
+        trimBlank(rSvResidualAg);
+        processSquareBracket(strIndexAt, std::string(svBracketTextAt), rClTermAg);
     }
 }
 

@@ -4,72 +4,84 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-#include "engine/assignment.h"
 #include "engine/callText.h"
+#include "engine/items.h"
 
 namespace {
 
-bool isBlankText(const std::string& crStrAg) {
-    return crStrAg.find_first_not_of(" \t\n") == std::string::npos;
+bool isCallBlank(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
+bool isNameStart(char chAg) { return (chAg >= 'A' && chAg <= 'Z') || (chAg >= 'a' && chAg <= 'z'); }
+bool isNameChar(char chAg) {
+    return isNameStart(chAg) || (chAg >= '0' && chAg <= '9') || chAg == '_' || chAg == '.';
 }
 
-// The pattern is not anchored: a name found further on (~3+f(x)) is no call at the front, and
-// cutting its length off the front would run a program on a mangled text.
-bool readCallName(std::string& rStrTextAg, std::string& rStrNameAg) {
-    // A group asked after a failed match prints the library's notice: ask only after a match.
-    const bool blAtFrontAt = !MatchPattern(rStrTextAg, qrgFunctionNameTermStt).empty() &&
-                             isBlankText(qrgFunctionNameTermStt % -1);
-    rStrNameAg = blAtFrontAt ? qrgFunctionNameTermStt % 1 : std::string();
-    trimBlank(rStrTextAg);
+// The call name must stand at the front, blanks before it allowed: a name found further on
+// (~3+f(x)) is no call at the front, and cutting its length off the front would run a program
+// on a mangled text. Read as the call-name pattern reads it (a letter, then letters, digits,
+// "_" or ".", directly followed by "("), without running the pattern over the whole rest.
+bool readCallName(std::string_view& rSvTextAg, std::string& rStrNameAg) {
+    size_t sztFromAt = 0;
+    while (sztFromAt < rSvTextAg.size() && isCallBlank(rSvTextAg[sztFromAt])) ++sztFromAt;
+    size_t i = sztFromAt;
+    bool blAtFrontAt = false;
+    if (i < rSvTextAg.size() && isNameStart(rSvTextAg[i])) {
+        ++i;
+        while (i < rSvTextAg.size() && isNameChar(rSvTextAg[i])) ++i;
+        blAtFrontAt = i < rSvTextAg.size() && rSvTextAg[i] == '(';
+    }
+    rStrNameAg = blAtFrontAt ? std::string(rSvTextAg.substr(sztFromAt, i - sztFromAt)) : std::string();
+    trimBlank(rSvTextAg);
     return blAtFrontAt;
 }
 
 // The text begins with "(": the argument text up to its partner, trimmed, and the text after.
-bool cutArguments(std::string& rStrTextAg, std::string& rStrArgumentsAg) {
+bool cutArguments(std::string_view& rSvTextAg, std::string_view& rSvArgumentsAg) {
     StPairOld stPairAt('(', ')');
-    const qsci qsciCloseAt = findPairedPosition(rStrTextAg.cbegin(), rStrTextAg.cend(), stPairAt);
-    if (qsciCloseAt == rStrTextAg.cend()) return false;
-    const size_t sztCloseAt = static_cast<size_t>(qsciCloseAt - rStrTextAg.cbegin());
-    rStrArgumentsAg = rStrTextAg.substr(1, sztCloseAt - 1);
-    trimBlank(rStrArgumentsAg);
-    rStrTextAg.erase(0, sztCloseAt + 1);
-    trimBlank(rStrTextAg);
+    const size_t sztCloseAt = findPairedOffset(rSvTextAg, stPairAt);
+    if (sztCloseAt == rSvTextAg.size()) return false;
+    rSvArgumentsAg = rSvTextAg.substr(1, sztCloseAt - 1);
+    trimBlank(rSvArgumentsAg);
+    rSvTextAg.remove_prefix(sztCloseAt + 1);
+    trimBlank(rSvTextAg);
     return true;
 }
 
 }  // namespace
 
-StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const char* pchReaderAg) {
-    const std::string strGivenAt = rStrTextAg;
+StCallText cutCallText(std::string_view& rSvTextAg, const char* pchNoNameAg, const char* pchReaderAg) {
+    const std::string_view svGivenAt = rSvTextAg;
     StCallText stCallAt;
-    const bool blNamedAt = readCallName(rStrTextAg, stCallAt.m_strName);
-    qAssert(blNamedAt, pchNoNameAg + strGivenAt);
-    stCallAt.m_strCall = rStrTextAg;
-    rStrTextAg.erase(0, stCallAt.m_strName.size());
-    const bool blPairedAt = cutArguments(rStrTextAg, stCallAt.m_strArguments);
-    qAssert(blPairedAt, "We can't find paired (...) at " + rStrTextAg + " in " + pchReaderAg + "(.).");
+    const bool blNamedAt = readCallName(rSvTextAg, stCallAt.m_strName);
+    qAssert(blNamedAt, pchNoNameAg + std::string(svGivenAt));
+    stCallAt.m_svCall = rSvTextAg;
+    rSvTextAg.remove_prefix(stCallAt.m_strName.size());
+    const bool blPairedAt = cutArguments(rSvTextAg, stCallAt.m_svArguments);
+    qAssert(blPairedAt, "We can't find paired (...) at " + std::string(rSvTextAg) + " in " +
+                            pchReaderAg + "(.).");
     return stCallAt;
 }
 
-int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
+// One cutter walks the argument text, item by item as loopCommand would cut them; each item is
+// handed on as a view, so no level of nested calls copies the text it still has to read.
+int executeArgumentStatements(std::string_view svArgumentsAg, const std::string& crStrPrefixAg,
                               const char* pchAssignAg, const char* pchBlankAg,
-                              const std::string& crStrCallAg, const char* pchReaderAg) {
+                              std::string_view svCallAg, const char* pchReaderAg) {
     ClTerm clScratchAt("");
     int inCountAt = 0;
-    while (!strArgumentsAg.empty()) {
-        std::string strItemAt = loopCommand(strArgumentsAg);
-        trimBlank(strItemAt);
-        qAssert(!strItemAt.empty(), pchBlankAg + crStrCallAg);
+    ClItemCutter clCutterAt(svArgumentsAg);
+    std::string strBufferAt;
+    while (clCutterAt.hasMore()) {
+        std::string_view svItemAt = clCutterAt.cutNextView(strBufferAt);
+        trimBlank(svItemAt);
+        qAssert(!svItemAt.empty(), pchBlankAg + std::string(svCallAg));
         ++inCountAt;
-        const std::string strStatementAt =
-            crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg + strItemAt;
         // A caption statement stores no value: refuse it before it adds a caption to a file.
-        vqstmt::StAssignmentGroups stGroupsAt;
-        vqstmt::scanAssignment(strStatementAt, stGroupsAt);
-        qAssert(strStatementAt.compare(stGroupsAt.m_aSztBegin[7], 6, "!print") != 0,
+        // The item follows the "=" of a fixed left side, so it is the right side as it stands.
+        qAssert(svItemAt.compare(0, 6, "!print") != 0,
                 "A caption statement gives no argument value at " + std::string(pchReaderAg) +
-                    "(.) for " + crStrCallAg);
-        executeStatement(strStatementAt, clScratchAt);
+                    "(.) for " + std::string(svCallAg));
+        executeStatement(crStrPrefixAg + std::to_string(inCountAt) + pchAssignAg, svItemAt,
+                         clScratchAt);
         if (isConsoleEcho()) std::cout << std::endl;
         // The scratch term keeps its elements between arguments, nothing that describes them.
         dropViewsAndCaches(clScratchAt);

@@ -5,24 +5,26 @@
 #define VQ_ENGINE_CALLTEXT_H
 
 #include <string>
+#include <string_view>
 
+// The views show the text that was cut, which the caller keeps alive.
 struct StCallText {
     std::string m_strName;
-    std::string m_strCall;       // the trimmed text from the name on, for messages
-    std::string m_strArguments;  // between the parentheses, trimmed
+    std::string_view m_svCall;       // the trimmed text from the name on, for messages
+    std::string_view m_svArguments;  // between the parentheses, trimmed
 };
 
 // Cuts the call at the front of the text (blanks before its name allowed); the text keeps what
 // follows the ")", trimmed. A text that does not begin with a name directly followed by "("
 // fails with pchNoNameAg + the text as given, a "(" without its ")" with the pairing message of
 // the reader named, before anything is run.
-StCallText cutCallText(std::string& rStrTextAg, const char* pchNoNameAg, const char* pchReaderAg);
+StCallText cutCallText(std::string_view& rSvTextAg, const char* pchNoNameAg, const char* pchReaderAg);
 
 // Executes crStrPrefixAg + n + pchAssignAg + item for each top-level item n = 1, 2, ... of the
-// argument text; an empty item fails with pchBlankAg + crStrCallAg, a caption statement, which
+// argument text; an empty item fails with pchBlankAg + svCallAg, a caption statement, which
 // gives no value, with a message naming the reader and the call. Answers the count.
-int executeArgumentStatements(std::string strArgumentsAg, const std::string& crStrPrefixAg,
+int executeArgumentStatements(std::string_view svArgumentsAg, const std::string& crStrPrefixAg,
                               const char* pchAssignAg, const char* pchBlankAg,
-                              const std::string& crStrCallAg, const char* pchReaderAg);
+                              std::string_view svCallAg, const char* pchReaderAg);
 
 #endif

@@ -19,12 +19,65 @@ namespace {
 // A command file that runs itself, directly or through others, ends here.
 int inFileDepthGlb = 0;
 
-void joinLine(std::string& rStrStatementAg, const std::string& crStrLineAg, bool blContinuingAg) {
-    if (!rStrStatementAg.empty() && rStrStatementAg.back() != ',' &&
-        (crStrLineAg.empty() || crStrLineAg[0] != ',') && !blContinuingAg) {
-        rStrStatementAg += ',';
+// A statement that only grows at its end, with what isBracketPaired would read of it: the
+// groups already closed and the part of an open group already searched are not read again, so
+// a statement of many lines costs its length once.
+class ClGrowingStatement {
+public:
+    explicit ClGrowingStatement(std::string& rStrAg) : m_rStr(rStrAg), m_stPair('(', ')') {}
+    void append(const std::string& crStrAg, size_t sztLengthAg) {
+        m_rStr.append(crStrAg, 0, sztLengthAg);
     }
-    rStrStatementAg += crStrLineAg;
+    void append(char chAg) { m_rStr += chAg; }
+    bool empty() const { return m_rStr.empty(); }
+    bool endsWithChar(char chAg) const { return vqtext::endsWithChar(m_rStr, chAg); }
+    bool isPaired();
+
+private:
+    std::string& m_rStr;
+    size_t m_sztPairAt = 0;   // where the bracket reading goes on
+    bool m_blInGroup = false;
+    StPairOld m_stPair;
+};
+
+bool ClGrowingStatement::isPaired() {
+    const size_t sztSizeAt = m_rStr.size();
+    while (m_sztPairAt < sztSizeAt) {
+        const size_t i = m_sztPairAt;
+        if (i + 1 == sztSizeAt && vqtext::isLeadByte(static_cast<unsigned char>(m_rStr[i])))
+            return !m_blInGroup;
+        if (!m_blInGroup) {
+            const size_t sztKindAt = strOpenBracketStt.find(m_rStr[i]);
+            if (sztKindAt == std::string::npos) {
+                m_sztPairAt = nextCharIndex(m_rStr, i);
+                continue;
+            }
+            m_stPair = StPairOld(strOpenBracketStt[sztKindAt], strCloseBracketStt[sztKindAt]);
+            m_blInGroup = true;
+        }
+        if (m_stPair(m_rStr[i])) {
+            m_blInGroup = false;
+            m_sztPairAt = i + 1;
+            continue;
+        }
+        m_sztPairAt = nextCharIndex(m_rStr, i);
+    }
+    return !m_blInGroup;
+}
+
+// The length of the line without its last character when that is a backslash, else npos: the
+// second byte of a two-byte character (0x5C in "\x83\x5C") is no backslash.
+size_t lengthBeforeBackslash(const std::string& crStrLineAg) {
+    return vqtext::endsWithChar(crStrLineAg, '\\') ? crStrLineAg.size() - 1 : std::string::npos;
+}
+
+void joinLine(ClGrowingStatement& rClStatementAg, const std::string& crStrLineAg,
+              size_t sztLengthAg, bool blContinuingAg) {
+    if (!rClStatementAg.endsWithChar(',') && (sztLengthAg == 0 || crStrLineAg[0] != ',') &&
+        !blContinuingAg && !rClStatementAg.empty()) {
+        rClStatementAg.append(',');
+    }
+    rClStatementAg.append(crStrLineAg, sztLengthAg);
 }
 
 }  // namespace
@@ -64,6 +117,7 @@ void executeCommandFile(const std::string& crStrNameAg, ClTerm& rClTermResultAg)
 bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& rInLinesAg) {
     rStrStatementAg.clear();
     rInLinesAg = 0;
+    ClGrowingStatement clStatementAt(rStrStatementAg);
     bool blContinuingAt = false;
     std::string strLineAt;
     while (!rIstreamAg.eof()) {
@@ -79,15 +133,15 @@ bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& 
         }
         trimBlank(strLineAt);
         if (strLineAt.empty()) continue;
-        if (strLineAt.back() == '\\') {
-            strLineAt.pop_back();
-            joinLine(rStrStatementAg, strLineAt, blContinuingAt);
+        const size_t sztBeforeAt = lengthBeforeBackslash(strLineAt);
+        if (sztBeforeAt != std::string::npos) {
+            joinLine(clStatementAt, strLineAt, sztBeforeAt, blContinuingAt);
             blContinuingAt = true;
             continue;
         }
-        joinLine(rStrStatementAg, strLineAt, blContinuingAt);
+        joinLine(clStatementAt, strLineAt, strLineAt.size(), blContinuingAt);
         blContinuingAt = false;
-        if (isBracketPaired(rStrStatementAg)) return true;
+        if (clStatementAt.isPaired()) return true;
     }
     qAssert(rStrStatementAg.empty(), "We arrived file end unexpectedly:" + rStrStatementAg);
     return false;

@@ -5,6 +5,7 @@
 
 #include "engine/fastNumber.h"
 #include "engine/nesting.h"
+#include "engine/textIndex.h"
 #include "engine/textRules.h"
 
 #include <charconv>
@@ -119,9 +120,9 @@ double convertFastPart(const char* pchAg, size_t sztLengthAg) {
 }
 
 // The fast path into a term; false leaves the term untouched.
-bool convertFastPath(const std::string& crStrAg, ClTerm& rClTermResultAg) {
+bool convertFastPath(std::string_view svAg, ClTerm& rClTermResultAg) {
     StFastNumber stAt;
-    if (!readFastNumber(crStrAg.c_str(), crStrAg.size(), stAt)) return false;
+    if (!readFastNumber(svAg.data(), svAg.size(), stAt)) return false;
     rClTermResultAg.clear();
     if (stAt.m_blCmplx) {
         rClTermResultAg.m_blCmplx = true;
@@ -194,94 +195,113 @@ void trimBlank(std::string& rStrAg) {
     rStrAg.erase(0, sztBeginAt);
 }
 
-void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermResultAg) {
-    if (convertFastPath(crStrExpressionAg, rClTermResultAg)) return;
+void trimBlank(std::string_view& rSvAg) {
+    size_t sztBeginAt = 0, sztEndAt = rSvAg.size();
+    while (sztBeginAt < sztEndAt && isBlankChar(rSvAg[sztBeginAt])) ++sztBeginAt;
+    while (sztEndAt > sztBeginAt && isBlankChar(rSvAg[sztEndAt - 1])) --sztEndAt;
+    rSvAg = rSvAg.substr(sztBeginAt, sztEndAt - sztBeginAt);
+}
 
-    std::string strAt(crStrExpressionAg);
-    trimBlank(strAt);
+void keepView(std::string& rStrAg, std::string_view svAg) {
+    if (svAg.empty()) {
+        rStrAg.clear();
+        return;
+    }
+    const size_t sztFrontAt = static_cast<size_t>(svAg.data() - rStrAg.data());
+    assert(sztFrontAt + svAg.size() <= rStrAg.size());
+    rStrAg.erase(sztFrontAt + svAg.size());
+    rStrAg.erase(0, sztFrontAt);
+}
+
+void calculateExpression(std::string_view svExpressionAg, ClTerm& rClTermResultAg) {
+    if (convertFastPath(svExpressionAg, rClTermResultAg)) return;
+
+    std::string_view svAt = svExpressionAg;
+    trimBlank(svAt);
+    const vqindex::ClIndexedText clIndexAt(svAt);
     StDepthGuard clGuardAt(inNestingDepthGlb);
     qAssert(inNestingDepthGlb <= cInMaxNestingGlb,
             "Expression nesting is deeper than " + std::to_string(cInMaxNestingGlb) + " at " +
-                strAt);
+                std::string(svAt));
     StRiseScope clRiseAt;
 
-    if (!strAt.empty() && strAt[0] == '+') {
-        strAt.erase(0, 1);
-        trimBlank(strAt);
+    if (!svAt.empty() && svAt[0] == '+') {
+        svAt.remove_prefix(1);
+        trimBlank(svAt);
     }
     ClTerm clAccumulatorAt("");
     std::string strOpAt, strNextAt;
-    if (!strAt.empty() && strAt[0] == '-') {
-        strAt.erase(0, 1);
-        detectRightTerm("-", clAccumulatorAt, strAt, strNextAt);
+    if (!svAt.empty() && svAt[0] == '-') {
+        svAt.remove_prefix(1);
+        detectRightTerm("-", clAccumulatorAt, svAt, strNextAt);
         ClTerm clZeroAt("");
         makeZeroLike(clAccumulatorAt, clZeroAt);
         clZeroAt.CalculateFourOperations("-", clAccumulatorAt);
         takeValue(clAccumulatorAt, clZeroAt);
         strOpAt = strNextAt;
     } else {
-        detectFirstTerm(strAt, clAccumulatorAt);
-        detectOperator(strAt, strOpAt);
+        detectFirstTerm(svAt, clAccumulatorAt);
+        detectOperator(svAt, strOpAt);
     }
-    while (!strAt.empty()) {
+    while (!svAt.empty()) {
         ClTerm clRightAt("");
         if (strOpAt == "NoOperator") strOpAt = "*";
-        detectRightTerm(strOpAt, clRightAt, strAt, strNextAt);
+        detectRightTerm(strOpAt, clRightAt, svAt, strNextAt);
         clAccumulatorAt.CalculateFourOperations(strOpAt, clRightAt);
         strOpAt = strNextAt;
     }
     takeValue(rClTermResultAg, clAccumulatorAt);
 }
 
-void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    if (detectNumericTerm(rStrResidualAg, rClTermAg)) {
-        trimBlank(rStrResidualAg);
+void detectFirstTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
+    if (detectNumericTerm(rSvResidualAg, rClTermAg)) {
+        trimBlank(rSvResidualAg);
         return;
     }
-    const char chAt = rStrResidualAg.empty() ? '\0' : rStrResidualAg[0];
+    const char chAt = rSvResidualAg.empty() ? '\0' : rSvResidualAg[0];
     if (chAt == '!') {
-        processMathFnctn(rClTermAg, rStrResidualAg);
+        processMathFnctn(rClTermAg, rSvResidualAg);
     } else if (chAt == '~') {
-        detectTildeTerm(rStrResidualAg, rClTermAg);
+        detectTildeTerm(rSvResidualAg, rClTermAg);
     } else if (chAt == '@') {
-        detectAtTerm(rStrResidualAg, rClTermAg);
+        detectAtTerm(rSvResidualAg, rClTermAg);
     } else if (chAt != '\0' && strOpenBracketStt.find(chAt) != std::string::npos) {
-        detectBracketTerm(rStrResidualAg, rClTermAg);
+        detectBracketTerm(rSvResidualAg, rClTermAg);
     } else {
-        detectVariableTerm(rStrResidualAg, rClTermAg);
+        detectVariableTerm(rSvResidualAg, rClTermAg);
     }
-    trimBlank(rStrResidualAg);
+    trimBlank(rSvResidualAg);
 }
 
-void detectOperator(std::string& rStrResidualAg, std::string& rStrOperatorAg) {
-    if (rStrResidualAg.empty()) {
+void detectOperator(std::string_view& rSvResidualAg, std::string& rStrOperatorAg) {
+    if (rSvResidualAg.empty()) {
         rStrOperatorAg.clear();
         return;
     }
-    const char chAt = rStrResidualAg[0];
+    const char chAt = rSvResidualAg[0];
     if (strOperatorStt.find(chAt) == std::string::npos) {
         rStrOperatorAg = "NoOperator";
         return;
     }
     rStrOperatorAg.assign(1, chAt);
-    rStrResidualAg.erase(0, 1);
-    trimBlank(rStrResidualAg);
+    rSvResidualAg.remove_prefix(1);
+    trimBlank(rSvResidualAg);
 }
 
 void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
-                     std::string& rStrResidualAg, std::string& rStrNextOperatorAg) {
+                     std::string_view& rSvResidualAg, std::string& rStrNextOperatorAg) {
     StDepthGuard clGuardAt(inRiseDepthGlb);
     qAssert(inRiseDepthGlb <= cInMaxRiseGlb,
             "Operator chain is deeper than " + std::to_string(cInMaxRiseGlb) + " at " +
-                rStrResidualAg);
-    detectFirstTerm(rStrResidualAg, rClTermAg);
-    detectOperator(rStrResidualAg, rStrNextOperatorAg);
-    while (!rStrResidualAg.empty()) {
+                std::string(rSvResidualAg));
+    detectFirstTerm(rSvResidualAg, rClTermAg);
+    detectOperator(rSvResidualAg, rStrNextOperatorAg);
+    while (!rSvResidualAg.empty()) {
         if (rStrNextOperatorAg == "NoOperator") rStrNextOperatorAg = "*";
         if (!isHigherOperator(crStrOperatorAg, rStrNextOperatorAg)) return;
         ClTerm clRightAt("");
         std::string strAfterAt;
-        detectRightTerm(rStrNextOperatorAg, clRightAt, rStrResidualAg, strAfterAt);
+        detectRightTerm(rStrNextOperatorAg, clRightAt, rSvResidualAg, strAfterAt);
         rClTermAg.CalculateFourOperations(rStrNextOperatorAg, clRightAt);
         rStrNextOperatorAg = strAfterAt;
     }
@@ -330,11 +350,22 @@ bool StPairOld::operator()(char chAg) {
     return false;
 }
 
-size_t findPairedBracket(const std::string& crStrAg, size_t sztStartAg, size_t sztEndAg,
+size_t findPairedBracket(std::string_view svAg, size_t sztStartAg, size_t sztEndAg,
                          StPairOld& rStPairAg) {
-    if (sztEndAg > crStrAg.size()) sztEndAg = crStrAg.size();
-    for (size_t i = sztStartAg; i < sztEndAg; i = nextCharIndex(crStrAg, i)) {
-        if (rStPairAg(crStrAg[i])) return i;
+    const size_t sztSizeAt = svAg.size();
+    if (sztEndAg > sztSizeAt) sztEndAg = sztSizeAt;
+    const char* const pchAt = svAg.data();
+    size_t sztPartnerAt = 0;
+    if (rStPairAg.m_inDepth == 0 && rStPairAg.m_inBackslashRun == 0 && sztStartAg < sztEndAg &&
+        pchAt[sztStartAg] == rStPairAg.m_chOpen) {
+        const size_t sztKindAt = strOpenBracketStt.find(rStPairAg.m_chOpen);
+        if (sztKindAt != std::string::npos && strCloseBracketStt[sztKindAt] == rStPairAg.m_chClose &&
+            vqindex::findPartner(svAg, sztStartAg, sztEndAg, sztPartnerAt))
+            return sztPartnerAt;
+    }
+    for (size_t i = sztStartAg; i < sztEndAg;) {
+        if (rStPairAg(pchAt[i])) return i;
+        i += isLeadByte(static_cast<unsigned char>(pchAt[i])) && i + 2 <= sztSizeAt ? 2 : 1;
     }
     return std::string::npos;
 }
@@ -352,10 +383,27 @@ qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg) 
     return qsciEndAg;
 }
 
-size_t nextCharIndex(const std::string& crStrAg, size_t sztIndexAg) {
-    const size_t sztSizeAt = crStrAg.size();
+// The very steps of findPairedPosition: a two-byte character is fed by its second byte.
+size_t findPairedOffset(std::string_view svAg, StPairOld& rStPairAg) {
+    const size_t sztSizeAt = svAg.size();
+    const char* const pchAt = svAg.data();
+    size_t sztPartnerAt = 0;
+    if (rStPairAg.m_inDepth == 0 && rStPairAg.m_inBackslashRun == 0 && rStPairAg.m_chOpen == '(' &&
+        rStPairAg.m_chClose == ')' && vqindex::findPartnerByLow(svAg, sztPartnerAt))
+        return sztPartnerAt;
+    for (size_t i = 0; i < sztSizeAt;) {
+        const bool blLeadAt = isLeadByte(static_cast<unsigned char>(pchAt[i]));
+        if (blLeadAt && sztSizeAt - i < 2) return sztSizeAt;
+        if (rStPairAg(blLeadAt ? pchAt[i + 1] : pchAt[i])) return i;
+        i += blLeadAt ? 2 : 1;
+    }
+    return sztSizeAt;
+}
+
+size_t nextCharIndex(std::string_view svAg, size_t sztIndexAg) {
+    const size_t sztSizeAt = svAg.size();
     if (sztIndexAg >= sztSizeAt) return sztSizeAt;
-    if (isLeadByte(static_cast<unsigned char>(crStrAg[sztIndexAg])) && sztIndexAg + 2 <= sztSizeAt)
+    if (isLeadByte(static_cast<unsigned char>(svAg[sztIndexAg])) && sztIndexAg + 2 <= sztSizeAt)
         return sztIndexAg + 2;
     return sztIndexAg + 1;
 }

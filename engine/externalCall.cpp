@@ -28,36 +28,36 @@ void runChild(const std::string& crStrCommandLineAg, const std::string& crStrSho
 
 }  // namespace
 
-void executeTileExtention(std::string& rStrTextAg) {
+void executeTileExtention(std::string_view& rSvTextAg) {
     const StCallText stCallAt =
-        cutCallText(rStrTextAg, "Abnormal mathematical fucntion: ~", "executeTileExtention");
-    const std::string& crStrEntityAt = stCallAt.m_strArguments;
-    if (!crStrEntityAt.empty() && crStrEntityAt[0] == '\'') {
-        qAssert(crStrEntityAt.size() > 2 && crStrEntityAt.back() == '\'',
+        cutCallText(rSvTextAg, "Abnormal mathematical fucntion: ~", "executeTileExtention");
+    const std::string_view svEntityAt = stCallAt.m_svArguments;
+    if (!svEntityAt.empty() && svEntityAt[0] == '\'') {
+        qAssert(svEntityAt.size() > 2 && svEntityAt.back() == '\'',
                 "Now we support only '.....' argment in tilda user function argment");
-        std::string strWordsAt = crStrEntityAt.substr(1, crStrEntityAt.size() - 2);
+        std::string strWordsAt(svEntityAt.substr(1, svEntityAt.size() - 2));
         trimBlank(strWordsAt);
         const std::string strCommandLineAt = stCallAt.m_strName + " " + strWordsAt;
         runChild(strCommandLineAt, strCommandLineAt, true);
         return;
     }
     const int inCountAt =
-        executeArgumentStatements(crStrEntityAt, "_arg", "=",
+        executeArgumentStatements(svEntityAt, "_arg", "=",
                                   "vq detect blank argment at executeTileExtention(.) for ",
-                                  stCallAt.m_strCall, "executeTileExtention");
+                                  stCallAt.m_svCall, "executeTileExtention");
     std::string strCommandLineAt = stCallAt.m_strName;
     for (int i = 1; i <= inCountAt; ++i) strCommandLineAt += " _arg" + std::to_string(i);
-    runChild(strCommandLineAt, stCallAt.m_strName + "( " + crStrEntityAt + " )", false);
+    runChild(strCommandLineAt, stCallAt.m_strName + "( " + std::string(svEntityAt) + " )", false);
 }
 
-void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    rStrResidualAg.erase(0, 1);
+void detectTildeTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
+    rSvResidualAg.remove_prefix(1);
     qAssert(ChildProcessDepth() < cInMaxChildDepthGlb,
             "External program calls nest deeper than " + std::to_string(cInMaxChildDepthGlb) +
-                " programs at ~" + rStrResidualAg);
+                " programs at ~" + std::string(rSvResidualAg));
     ClTerm clEmptyAt("_rs.val");
     clEmptyAt.printTerm(false);
-    executeTileExtention(rStrResidualAg);
+    executeTileExtention(rSvResidualAg);
     std::string strResultAt = "_rs";
     detectVariableTerm(strResultAt, rClTermAg);
 }

@@ -5,16 +5,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vqlit {
 
 // Each gives the byte length of the match that its compiled pattern (qrgBinaryNumericTermStt,
 // qrgHexNumericTermStt, qrgExponentNumericTermStt, qrgDecimalNumericTermStt) finds at the
 // front of the text; 0 is no match.
-size_t scanBinaryLiteral(const std::string& crStrAg);
-size_t scanHexLiteral(const std::string& crStrAg);
-size_t scanExponentLiteral(const std::string& crStrAg);
-size_t scanDecimalLiteral(const std::string& crStrAg);
+size_t scanBinaryLiteral(std::string_view svAg);
+size_t scanHexLiteral(std::string_view svAg);
+size_t scanExponentLiteral(std::string_view svAg);
+size_t scanDecimalLiteral(std::string_view svAg);
 
 }  // namespace vqlit
 

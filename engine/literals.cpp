@@ -49,26 +49,26 @@ bool isGreekByte(char chAg) {
     return uchAt == 0x83 || (uchAt >= 0x9F && uchAt <= 0xB6) || (uchAt >= 0xBF && uchAt <= 0xD6);
 }
 
-bool isNumberEntry(const std::string& crStrAg) {
-    const size_t sztAt = crStrAg.size();
+bool isNumberEntry(std::string_view svAg) {
+    const size_t sztAt = svAg.size();
     if (sztAt == 0) return false;
-    const char chAt = crStrAg[0];
+    const char chAt = svAg[0];
     if (isDigitChar(chAt)) return true;
-    if (isOneOf(chAt, strSignDotStt)) return sztAt >= 2 && isDigitChar(crStrAg[1]);
+    if (isOneOf(chAt, strSignDotStt)) return sztAt >= 2 && isDigitChar(svAg[1]);
     if (chAt != 'i') return false;
     if (sztAt == 1) return true;
-    if (isOneOf(crStrAg[1], strTermDelimiterStt) || isOneOf(crStrAg[1], strTermOpenerStt))
+    if (isOneOf(svAg[1], strTermDelimiterStt) || isOneOf(svAg[1], strTermOpenerStt))
         return true;
-    return sztAt >= 3 && isGreekPair(crStrAg[1], crStrAg[2]);
+    return sztAt >= 3 && isGreekPair(svAg[1], svAg[2]);
 }
 
 // A literal's value; out of the double range (overflow, or total underflow of a non-zero
 // mantissa) it is refused like an exponent above 300.
-double readLiteralDouble(const std::string& crStrLiteralAg, const std::string& crStrResidualAg) {
+double readLiteralDouble(const std::string& crStrLiteralAg, std::string_view svResidualAg) {
     errno = 0;
     const double dbAt = std::strtod(crStrLiteralAg.c_str(), nullptr);
     qAssert(!std::isinf(dbAt) && !(dbAt == 0 && errno == ERANGE),
-            "Too big/small float number at " + crStrResidualAg);
+            "Too big/small float number at " + std::string(svResidualAg));
     return dbAt;
 }
 
@@ -107,52 +107,51 @@ int readExponentDigits(const std::string& crStrAg) {
 
 }  // namespace
 
-bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    trimBlank(rStrResidualAg);
-    if (!isNumberEntry(rStrResidualAg)) return false;
-
+bool detectNumericTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
+    trimBlank(rSvResidualAg);
+    if (!isNumberEntry(rSvResidualAg)) return false;
     double dbValueAt = 0.0;
     size_t sztTakenAt = 0;
-    if ((sztTakenAt = vqlit::scanBinaryLiteral(rStrResidualAg)) != 0) {
-        dbValueAt = convertBinaryString(rStrResidualAg.substr(0, sztTakenAt));
-    } else if ((sztTakenAt = vqlit::scanHexLiteral(rStrResidualAg)) != 0) {
-        const std::string strLiteralAt = rStrResidualAg.substr(0, sztTakenAt);
+    if ((sztTakenAt = vqlit::scanBinaryLiteral(rSvResidualAg)) != 0) {
+        dbValueAt = convertBinaryString(std::string(rSvResidualAg.substr(0, sztTakenAt)));
+    } else if ((sztTakenAt = vqlit::scanHexLiteral(rSvResidualAg)) != 0) {
+        const std::string strLiteralAt(rSvResidualAg.substr(0, sztTakenAt));
         qAssert(sztTakenAt <= 10, "Too long hex number string: " + strLiteralAt);
         dbValueAt = convertHexString(strLiteralAt);
-    } else if ((sztTakenAt = vqlit::scanExponentLiteral(rStrResidualAg)) != 0) {
-        const std::string strLiteralAt = rStrResidualAg.substr(0, sztTakenAt);
+    } else if ((sztTakenAt = vqlit::scanExponentLiteral(rSvResidualAg)) != 0) {
+        const std::string strLiteralAt(rSvResidualAg.substr(0, sztTakenAt));
         // The exponent's digits (group 4) are the end of the match, after "e" and its sign.
         const size_t sztExpAt = strLiteralAt.find_first_of("eE");
         const int inAt = readExponentDigits(strLiteralAt.substr(sztExpAt + 2));
-        qAssert(inAt <= 300, "Too big/small float number at " + rStrResidualAg);
-        dbValueAt = readLiteralDouble(strLiteralAt, rStrResidualAg);
-    } else if (rStrResidualAg[0] == 'i') {
-        rStrResidualAg.erase(0, 1);
+        qAssert(inAt <= 300, "Too big/small float number at " + std::string(rSvResidualAg));
+        dbValueAt = readLiteralDouble(strLiteralAt, rSvResidualAg);
+    } else if (rSvResidualAg[0] == 'i') {
+        rSvResidualAg.remove_prefix(1);
         rClTermAg.m_blCmplx = true;
         rClTermAg.m_vlrCplxDb.resize(1, TyCplx(0.0, 1.0));
-        trimBlank(rStrResidualAg);
+        trimBlank(rSvResidualAg);
         return true;
-    } else if ((sztTakenAt = vqlit::scanDecimalLiteral(rStrResidualAg)) != 0) {
-        dbValueAt = readLiteralDouble(rStrResidualAg.substr(0, sztTakenAt), rStrResidualAg);
+    } else if ((sztTakenAt = vqlit::scanDecimalLiteral(rSvResidualAg)) != 0) {
+        dbValueAt = readLiteralDouble(std::string(rSvResidualAg.substr(0, sztTakenAt)), rSvResidualAg);
     } else {
-        qAssert(false,
-                "Internal Error;vq falls on unexpected numeric format at " + rStrResidualAg);
+        qAssert(false, "Internal Error;vq falls on unexpected numeric format at " +
+                           std::string(rSvResidualAg));
     }
-    rStrResidualAg.erase(0, sztTakenAt);
-    setScalar(rClTermAg, dbValueAt, detectImaginaryUnit(rStrResidualAg));
-    trimBlank(rStrResidualAg);
+    rSvResidualAg.remove_prefix(sztTakenAt);
+    setScalar(rClTermAg, dbValueAt, detectImaginaryUnit(rSvResidualAg));
+    trimBlank(rSvResidualAg);
     return true;
 }
 
-bool detectImaginaryUnit(std::string& rStrResidualAg) {
-    if (rStrResidualAg.empty() || rStrResidualAg[0] != 'i') return false;
-    if (rStrResidualAg.size() > 1) {
-        const char chAt = rStrResidualAg[1];
+bool detectImaginaryUnit(std::string_view& rSvResidualAg) {
+    if (rSvResidualAg.empty() || rSvResidualAg[0] != 'i') return false;
+    if (rSvResidualAg.size() > 1) {
+        const char chAt = rSvResidualAg[1];
         if (!isOneOf(chAt, strTermDelimiterStt) && !isOneOf(chAt, strTermOpenerStt) &&
             !isOneOf(chAt, strSignDotStt) && !isGreekByte(chAt))
             return false;
     }
-    rStrResidualAg.erase(0, 1);
+    rSvResidualAg.remove_prefix(1);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/termKind.h"
+#include "engine/textIndex.h"
 
 int inLoopDepthStt = 0;
 
@@ -21,18 +22,18 @@ const double cDbMaxSequenceGlb = 1e7;
 // The first character c outside bracket groups, a group counted for its own kind only; npos
 // when there is none or when an opener has no partner. Whole characters are stepped, so the
 // second byte of a two-byte character is never taken for c or a bracket.
-size_t findOutsideGroups(const std::string& crStrAg, char chAg) {
+size_t findOutsideGroups(std::string_view svAg, char chAg) {
     size_t i = 0;
-    while (i < crStrAg.size()) {
-        const char chAt = crStrAg[i];
+    while (i < svAg.size()) {
+        const char chAt = svAg[i];
         if (chAt == chAg) return i;
         const size_t sztKindAt = strOpenBracketStt.find(chAt);
         if (sztKindAt == std::string::npos) {
-            i = nextCharIndex(crStrAg, i);
+            i = nextCharIndex(svAg, i);
             continue;
         }
         StPairOld stPairAt(chAt, strCloseBracketStt[sztKindAt]);
-        const size_t sztPartnerAt = findPairedBracket(crStrAg, i, crStrAg.size(), stPairAt);
+        const size_t sztPartnerAt = findPairedBracket(svAg, i, svAg.size(), stPairAt);
         if (sztPartnerAt == std::string::npos) return std::string::npos;
         i = sztPartnerAt + 1;
     }
@@ -40,10 +41,14 @@ size_t findOutsideGroups(const std::string& crStrAg, char chAg) {
 }
 
 // The first occurrence of the text from sztFromAg on, stepping whole characters.
-size_t findPlain(const std::string& crStrAg, const char* pchAg, size_t sztFromAg) {
+size_t findPlain(std::string_view svAg, const char* pchAg, size_t sztFromAg) {
     const size_t sztLengthAt = std::char_traits<char>::length(pchAg);
-    for (size_t i = sztFromAg; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
-        if (crStrAg.compare(i, sztLengthAt, pchAg) == 0) return i;
+    size_t sztFoundAt = 0;
+    if (sztLengthAt == 2 && pchAg[0] == '|' && pchAg[1] == ',' &&
+        vqindex::findBarComma(svAg, sztFromAg, sztFoundAt))
+        return sztFoundAt;
+    for (size_t i = sztFromAg; i < svAg.size(); i = nextCharIndex(svAg, i)) {
+        if (svAg.compare(i, sztLengthAt, pchAg) == 0) return i;
     }
     return std::string::npos;
 }
@@ -60,47 +65,49 @@ void fillSequence(std::valarray<T>& rVlrAg, const T& crStartAg, const T& crStrid
 }
 
 template <class T>
-void allocateSequence(std::valarray<T>& rVlrAg, size_t sztSizeAg, const std::string& crStrTextAg) {
+void allocateSequence(std::valarray<T>& rVlrAg, size_t sztSizeAg, std::string_view svTextAg) {
     bool blAllocatedAt = true;
     try {
         rVlrAg.resize(sztSizeAg);
     } catch (const std::bad_alloc&) {
         blAllocatedAt = false;
     }
-    qAssert(blAllocatedAt, "Inner vector of <<...>> is too large:" + crStrTextAg);
+    qAssert(blAllocatedAt, "Inner vector of <<...>> is too large:" + std::string(svTextAg));
+}
+
+std::string countMessage(std::string_view svTextAg) {
+    return "Inner vector of <<...>> is  not size 1 or 3:start/size/stride::<<" + std::string(svTextAg) + ">>";
 }
 
 // Start, size and stride from V; a size that is no int or below 1 fails before anything grows.
-void buildSequence(const ClTerm& crClValueAg, const std::string& crStrTextAg, ClTerm& rClSequenceAg) {
-    const std::string strCountTextAt =
-        "Inner vector of <<...>> is  not size 1 or 3:start/size/stride::<<" + crStrTextAg + ">>";
+void buildSequence(const ClTerm& crClValueAg, std::string_view svTextAg, ClTerm& rClSequenceAg) {
     double dbSizeAt = 0.0;
     if (crClValueAg.m_blCmplx) {
-        qAssert(!isMatrix(crClValueAg), "Inner of <<...>> is Matrix:" + crStrTextAg);
+        qAssert(!isMatrix(crClValueAg), "Inner of <<...>> is Matrix:" + std::string(svTextAg));
         const size_t sztCountAt = crClValueAg.m_vlrCplxDb.size();
-        qAssert(sztCountAt != 1, "vq detect <<Complex 1 parameter>>::<<" + crStrTextAg + ">>");
-        qAssert(sztCountAt == 3, strCountTextAt);
+        qAssert(sztCountAt != 1, "vq detect <<Complex 1 parameter>>::<<" + std::string(svTextAg) + ">>");
+        qAssert(sztCountAt == 3, countMessage(svTextAg));
         dbSizeAt = std::trunc(crClValueAg.m_vlrCplxDb[1].real());
     } else {
-        qAssert(!isMatrix(crClValueAg), "Inner of <<...>> is Matrix." + crStrTextAg);
+        qAssert(!isMatrix(crClValueAg), "Inner of <<...>> is Matrix." + std::string(svTextAg));
         const size_t sztCountAt = crClValueAg.m_vlrDb.size();
-        qAssert(sztCountAt == 1 || sztCountAt == 3, strCountTextAt);
+        qAssert(sztCountAt == 1 || sztCountAt == 3, countMessage(svTextAg));
         dbSizeAt = std::trunc(crClValueAg.m_vlrDb[sztCountAt == 1 ? 0 : 1]);
     }
-    qAssert(dbSizeAt >= 1.0, "Inner vector of <<...>> is size is less than 1:" + crStrTextAg);
-    qAssert(dbSizeAt <= cDbMaxSequenceGlb, "Inner vector of <<...>> is too large:" + crStrTextAg);
+    qAssert(dbSizeAt >= 1.0, "Inner vector of <<...>> is size is less than 1:" + std::string(svTextAg));
+    qAssert(dbSizeAt <= cDbMaxSequenceGlb, "Inner vector of <<...>> is too large:" + std::string(svTextAg));
     const size_t sztSizeAt = static_cast<size_t>(dbSizeAt);
 
     rClSequenceAg.clear();
     if (crClValueAg.m_blCmplx) {
         rClSequenceAg.m_blCmplx = true;
-        allocateSequence(rClSequenceAg.m_vlrCplxDb, sztSizeAt, crStrTextAg);
+        allocateSequence(rClSequenceAg.m_vlrCplxDb, sztSizeAt, svTextAg);
         fillSequence(rClSequenceAg.m_vlrCplxDb, crClValueAg.m_vlrCplxDb[0], crClValueAg.m_vlrCplxDb[2]);
     } else if (crClValueAg.m_vlrDb.size() == 3) {
-        allocateSequence(rClSequenceAg.m_vlrDb, sztSizeAt, crStrTextAg);
+        allocateSequence(rClSequenceAg.m_vlrDb, sztSizeAt, svTextAg);
         fillSequence(rClSequenceAg.m_vlrDb, crClValueAg.m_vlrDb[0], crClValueAg.m_vlrDb[2]);
     } else {
-        allocateSequence(rClSequenceAg.m_vlrDb, sztSizeAt, crStrTextAg);
+        allocateSequence(rClSequenceAg.m_vlrDb, sztSizeAt, svTextAg);
         rClSequenceAg.m_vlrDb = 0.0;
     }
 }
@@ -135,10 +142,10 @@ void setElementOf(const ClTerm& crClRangeAg, size_t sztIndexAg, ClTerm& rClVaria
 }
 
 // The pass's last element into the loop's value; one complex pass turns the whole value complex.
-void takeLastElement(ClTerm& rClBodyAg, size_t sztPassAg, ClTerm& rClTermAg, const std::string& crStrTextAg) {
+void takeLastElement(ClTerm& rClBodyAg, size_t sztPassAg, ClTerm& rClTermAg, std::string_view svTextAg) {
     const size_t sztCountAt = elementCount(rClBodyAg);
     qAssert(sztCountAt > 0, "At dual less than bracket, the body gave no value at loop count " +
-                                std::to_string(sztPassAg) + ":" + crStrTextAg);
+                                std::to_string(sztPassAg) + ":" + std::string(svTextAg));
     if (rClBodyAg.m_blCmplx) {
         if (!rClTermAg.m_blCmplx) ConvertToComplex(rClTermAg);
         rClTermAg.m_vlrCplxDb[sztPassAg] = rClBodyAg.m_vlrCplxDb[sztCountAt - 1];
@@ -152,15 +159,15 @@ void takeLastElement(ClTerm& rClBodyAg, size_t sztPassAg, ClTerm& rClTermAg, con
 struct StLoopText {
     std::string m_strVariable;
     std::string m_strIndex;
-    std::string m_strBody;
-    std::string m_strBackBody;
+    std::string_view m_svBody;      // views into the loop's text
+    std::string_view m_svBackBody;
 };
 
 // Variable and index names before the bar, body and back-body after it.
-void splitLoopText(const std::string& crStrTextAg, size_t sztAtMarkAg, StLoopText& rStAg) {
-    const size_t sztBarAt = findPlain(crStrTextAg, "|", sztAtMarkAg + 1);
-    qAssert(sztBarAt != std::string::npos, "We can't detect '|' at <<....@..|....>>:" + crStrTextAg);
-    const std::string strNamesAt = crStrTextAg.substr(sztAtMarkAg + 1, sztBarAt - sztAtMarkAg - 1);
+void splitLoopText(std::string_view svTextAg, size_t sztAtMarkAg, StLoopText& rStAg) {
+    const size_t sztBarAt = findPlain(svTextAg, "|", sztAtMarkAg + 1);
+    qAssert(sztBarAt != std::string::npos, "We can't detect '|' at <<....@..|....>>:" + std::string(svTextAg));
+    const std::string strNamesAt(svTextAg.substr(sztAtMarkAg + 1, sztBarAt - sztAtMarkAg - 1));
     const size_t sztCommaAt = strNamesAt.find(',');
     rStAg.m_strVariable = strNamesAt.substr(0, sztCommaAt);
     if (sztCommaAt == std::string::npos) {
@@ -174,14 +181,14 @@ void splitLoopText(const std::string& crStrTextAg, size_t sztAtMarkAg, StLoopTex
     trimBlank(rStAg.m_strIndex);
 
     const size_t sztBodyAt = sztBarAt + 1;
-    const size_t sztBackAt = findPlain(crStrTextAg, "|,", sztBodyAt);
-    rStAg.m_strBody = crStrTextAg.substr(
+    const size_t sztBackAt = findPlain(svTextAg, "|,", sztBodyAt);
+    rStAg.m_svBody = svTextAg.substr(
         sztBodyAt, sztBackAt == std::string::npos ? std::string::npos : sztBackAt - sztBodyAt);
-    rStAg.m_strBackBody = sztBackAt == std::string::npos ? std::string() : crStrTextAg.substr(sztBackAt + 2);
-    trimBlank(rStAg.m_strBody);
-    trimBlank(rStAg.m_strBackBody);
-    qAssert(!(rStAg.m_strBody.empty() && rStAg.m_strBackBody.empty()),
-            "At dual less than bracket, there is no expression string:" + crStrTextAg);
+    rStAg.m_svBackBody = sztBackAt == std::string::npos ? std::string_view() : svTextAg.substr(sztBackAt + 2);
+    trimBlank(rStAg.m_svBody);
+    trimBlank(rStAg.m_svBackBody);
+    qAssert(!(rStAg.m_svBody.empty() && rStAg.m_svBackBody.empty()),
+            "At dual less than bracket, there is no expression string:" + std::string(svTextAg));
 }
 
 struct StLoopDepth {
@@ -208,7 +215,7 @@ void writeLoopCount(const std::string& crStrIndexAg, size_t sztPassAg) {
     std::cout.write(strLineStt.data(), static_cast<std::streamsize>(strLineStt.size()));
 }
 
-void runLoop(const ClTerm& crClRangeAg, const StLoopText& crStAg, const std::string& crStrTextAg,
+void runLoop(const ClTerm& crClRangeAg, const StLoopText& crStAg, std::string_view svTextAg,
              ClTerm& rClTermAg) {
     const size_t sztPassesAt = elementCount(crClRangeAg);
     rClTermAg.clear();
@@ -226,29 +233,34 @@ void runLoop(const ClTerm& crClRangeAg, const StLoopText& crStAg, const std::str
         ClTerm clBodyAt("");
         ClTmpVar clPassScopeAt;
         writeLoopCount(crStAg.m_strIndex, m);
-        executeStatements(crStAg.m_strBody, clBodyAt);
-        takeLastElement(clBodyAt, m, rClTermAg, crStrTextAg);
+        executeStatements(crStAg.m_svBody, clBodyAt);
+        takeLastElement(clBodyAt, m, rClTermAg, svTextAg);
         setElementOf(crClRangeAg, m, *pClVariableAt);
-        if (!crStAg.m_strBackBody.empty()) executeStatements(crStAg.m_strBackBody, clBodyAt);
+        if (!crStAg.m_svBackBody.empty()) executeStatements(crStAg.m_svBackBody, clBodyAt);
     }
 }
 
 }  // namespace
 
-void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg) {
-    const std::string& crStrTextAt = rStrTextAg;
-    const size_t sztAtMarkAt = findOutsideGroups(crStrTextAt, '@');
-    std::string strRangeAt = crStrTextAt.substr(0, sztAtMarkAt);
-    const bool blCommaAt = findOutsideGroups(strRangeAt, ',') != std::string::npos;
-    if (blCommaAt) strRangeAt = "<" + strRangeAt + ">";
+void processDualLtBracket(std::string_view svTextAg, ClTerm& rClTermAg) {
+    const std::string_view svTextAt = svTextAg;
+    const size_t sztAtMarkAt = findOutsideGroups(svTextAt, '@');
+    std::string_view svRangeAt = svTextAt.substr(0, sztAtMarkAt);
+    const bool blCommaAt = findOutsideGroups(svRangeAt, ',') != std::string::npos;
+    // Only the list form is built anew; every other range is read where it stands.
+    std::string strListAt;
+    if (blCommaAt) {
+        strListAt = "<" + std::string(svRangeAt) + ">";
+        svRangeAt = strListAt;
+    }
 
     ClTerm clValueAt("");
-    calculateExpression(strRangeAt, clValueAt);
+    calculateExpression(svRangeAt, clValueAt);
     const size_t sztCountAt = elementCount(clValueAt);
     const bool blLoopAt = sztAtMarkAt != std::string::npos;
     ClTerm clRangeAt("");
     if (blCommaAt || (!blLoopAt && (sztCountAt == 1 || sztCountAt == 3))) {
-        buildSequence(clValueAt, crStrTextAt, clRangeAt);
+        buildSequence(clValueAt, svTextAt, clRangeAt);
     } else {
         clRangeAt = clValueAt;
     }
@@ -257,8 +269,8 @@ void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg) {
         return;
     }
 
-    qAssert(elementCount(clRangeAt) > 0, "Inner of <<...>> is empty" + strRangeAt);
+    qAssert(elementCount(clRangeAt) > 0, "Inner of <<...>> is empty" + std::string(svRangeAt));
     StLoopText stLoopAt;
-    splitLoopText(crStrTextAt, sztAtMarkAt, stLoopAt);
-    runLoop(clRangeAt, stLoopAt, crStrTextAt, rClTermAg);
+    splitLoopText(svTextAt, sztAtMarkAt, stLoopAt);
+    runLoop(clRangeAt, stLoopAt, svTextAt, rClTermAg);
 }

@@ -3,27 +3,44 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg) {
-    trimBlank(rStrResidualAg);
-    // The pattern is not anchored: a name further on ("!5+sin(1)") would be cut off by its
-    // length at the wrong place, so the name must stand right after the "!".
-    const bool blNameAt = MatchPattern(rStrResidualAg, qrgFunctionNameTermStt) != "" &&
-                          (qrgFunctionNameTermStt % -1) == "!";
-    qAssert(blNameAt, "Abnormal mathematical fucntion: " + rStrResidualAg);
-    const std::string strNameAt = qrgFunctionNameTermStt % 1;
-    rStrResidualAg.erase(0, strNameAt.size() + 1);
+namespace {
+
+bool isNameStart(char chAg) { return (chAg >= 'A' && chAg <= 'Z') || (chAg >= 'a' && chAg <= 'z'); }
+bool isNameChar(char chAg) {
+    return isNameStart(chAg) || (chAg >= '0' && chAg <= '9') || chAg == '_' || chAg == '.';
+}
+
+// The length of the call name at the offset, read as the call-name pattern reads it: a letter,
+// then letters, digits, "_" or ".", directly followed by "("; 0 when none stands there. The
+// "(" is no name character, so the longest run is the only candidate.
+size_t callNameLength(std::string_view svAg, size_t sztFromAg) {
+    if (sztFromAg >= svAg.size() || !isNameStart(svAg[sztFromAg])) return 0;
+    size_t i = sztFromAg + 1;
+    while (i < svAg.size() && isNameChar(svAg[i])) ++i;
+    return i < svAg.size() && svAg[i] == '(' ? i - sztFromAg : 0;
+}
+
+}  // namespace
+
+void processMathFnctn(ClTerm& rClTermAg, std::string_view& rSvResidualAg) {
+    trimBlank(rSvResidualAg);
+    // The name must stand right after the "!": one further on ("!5+sin(1)") would be cut off
+    // by its length at the wrong place. Read directly, not by the pattern over the whole rest.
+    const size_t sztNameAt = rSvResidualAg.empty() ? 0 : callNameLength(rSvResidualAg, 1);
+    qAssert(sztNameAt != 0, "Abnormal mathematical fucntion: " + std::string(rSvResidualAg));
+    const std::string strNameAt(rSvResidualAg.substr(1, sztNameAt));
+    rSvResidualAg.remove_prefix(sztNameAt + 1);
 
     StPairOld stPairAt('(', ')');
-    const qsci qsciCloseAt =
-        findPairedPosition(rStrResidualAg.cbegin(), rStrResidualAg.cend(), stPairAt);
-    qAssert(qsciCloseAt != rStrResidualAg.cend(),
-            "We can't find paired (...) at " + rStrResidualAg + " in processMathFnctn(.).");
-    const size_t sztCloseAt = static_cast<size_t>(qsciCloseAt - rStrResidualAg.cbegin());
-    const std::string strArgumentAt = rStrResidualAg.substr(1, sztCloseAt - 1);
-    rStrResidualAg.erase(0, sztCloseAt + 1);
+    const size_t sztCloseAt = findPairedOffset(rSvResidualAg, stPairAt);
+    qAssert(sztCloseAt != rSvResidualAg.size(), "We can't find paired (...) at " +
+                                                    std::string(rSvResidualAg) +
+                                                    " in processMathFnctn(.).");
+    const std::string_view svArgumentAt = rSvResidualAg.substr(1, sztCloseAt - 1);
+    rSvResidualAg.remove_prefix(sztCloseAt + 1);
 
     ClTerm clArgumentAt("");
-    calculateExpression(strArgumentAt, clArgumentAt);
+    calculateExpression(svArgumentAt, clArgumentAt);
     rClTermAg.CalculateUnitaryFunction(strNameAt, clArgumentAt);
-    trimBlank(rStrResidualAg);
+    trimBlank(rSvResidualAg);
 }

@@ -28,10 +28,10 @@ bool isNameChar(unsigned char uchAg) {
 }
 bool isNameTail(unsigned char uchAg) { return uchAg == '_' || uchAg == '\'' || uchAg == '`'; }
 // The byte length of the first name character, 0 when the text starts with none.
-size_t nameFirstLength(const std::string& crStrAg) {
-    const unsigned char uchAt = static_cast<unsigned char>(crStrAg[0]);
-    if (uchAt == 0x83 && crStrAg.size() >= 2) {
-        const unsigned char uchSecondAt = static_cast<unsigned char>(crStrAg[1]);
+size_t nameFirstLength(std::string_view svAg) {
+    const unsigned char uchAt = static_cast<unsigned char>(svAg[0]);
+    if (uchAt == 0x83 && svAg.size() >= 2) {
+        const unsigned char uchSecondAt = static_cast<unsigned char>(svAg[1]);
         return ((uchSecondAt >= 0x9F && uchSecondAt <= 0xB6) || (uchSecondAt >= 0xBF && uchSecondAt <= 0xD6))
                    ? 2
                    : 0;
@@ -40,47 +40,47 @@ size_t nameFirstLength(const std::string& crStrAg) {
 }
 
 // The end of B that opens at the position, or the position itself when none does.
-size_t bracesEnd(const std::string& crStrAg, size_t sztOpenAg) {
-    if (sztOpenAg >= crStrAg.size() || crStrAg[sztOpenAg] != '{') return sztOpenAg;
-    for (size_t i = sztOpenAg + 1; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) {
-        const char chAt = crStrAg[i];
+size_t bracesEnd(std::string_view svAg, size_t sztOpenAg) {
+    if (sztOpenAg >= svAg.size() || svAg[sztOpenAg] != '{') return sztOpenAg;
+    for (size_t i = sztOpenAg + 1; i < svAg.size(); i = nextCharIndex(svAg, i)) {
+        const char chAt = svAg[i];
         if (chAt == '{') return sztOpenAg;
         if (chAt == '}') return i > sztOpenAg + 1 ? i + 1 : sztOpenAg;
     }
     return sztOpenAg;
 }
 
-bool endsWithOpener(const std::string& crStrAg, size_t sztFromAg) {
+bool endsWithOpener(std::string_view svAg, size_t sztFromAg) {
     size_t sztLastAt = sztFromAg;
-    for (size_t i = sztFromAg; i < crStrAg.size(); i = nextCharIndex(crStrAg, i)) sztLastAt = i;
-    return crStrAg[sztLastAt] == '[';
+    for (size_t i = sztFromAg; i < svAg.size(); i = nextCharIndex(svAg, i)) sztLastAt = i;
+    return svAg[sztLastAt] == '[';
 }
 
 }  // namespace
 
-void scanReference(const std::string& crStrTextAg, StReferenceParts& rStPartsAg) {
+void scanReference(std::string_view svTextAg, StReferenceParts& rStPartsAg) {
     rStPartsAg = StReferenceParts();
-    if (crStrTextAg.empty()) return;
-    size_t p = nameFirstLength(crStrTextAg);
+    if (svTextAg.empty()) return;
+    size_t p = nameFirstLength(svTextAg);
     if (p == 0) return;
-    const size_t sztSizeAt = crStrTextAg.size();
-    while (p < sztSizeAt && isNameChar(static_cast<unsigned char>(crStrTextAg[p]))) ++p;
-    while (p < sztSizeAt && isNameTail(static_cast<unsigned char>(crStrTextAg[p]))) ++p;
+    const size_t sztSizeAt = svTextAg.size();
+    while (p < sztSizeAt && isNameChar(static_cast<unsigned char>(svTextAg[p]))) ++p;
+    while (p < sztSizeAt && isNameTail(static_cast<unsigned char>(svTextAg[p]))) ++p;
     rStPartsAg.m_sztNameEnd = p;
 
-    const size_t f = bracesEnd(crStrTextAg, p);
+    const size_t f = bracesEnd(svTextAg, p);
     if (f != p) {
         rStPartsAg.m_sztBracesBegin = p;
         rStPartsAg.m_sztBracesEnd = f;
     }
-    if (f < sztSizeAt && crStrTextAg[f] == '.') {
+    if (f < sztSizeAt && svTextAg[f] == '.') {
         rStPartsAg.m_sztExtensionBegin = f;
         rStPartsAg.m_sztExtensionEnd = sztSizeAt;
         rStPartsAg.m_sztMatched = sztSizeAt;
-        rStPartsAg.m_blIndex = endsWithOpener(crStrTextAg, f);
+        rStPartsAg.m_blIndex = endsWithOpener(svTextAg, f);
         return;
     }
-    rStPartsAg.m_blIndex = f < sztSizeAt && crStrTextAg[f] == '[';
+    rStPartsAg.m_blIndex = f < sztSizeAt && svTextAg[f] == '[';
     rStPartsAg.m_sztMatched = rStPartsAg.m_blIndex ? f + 1 : f;
 }
 

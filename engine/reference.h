@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vqref {
 
@@ -22,7 +23,7 @@ struct StReferenceParts {
     bool m_blIndex = false;  // group 4: the "[" that ends the match
 };
 
-void scanReference(const std::string& crStrTextAg, StReferenceParts& rStPartsAg);
+void scanReference(std::string_view svTextAg, StReferenceParts& rStPartsAg);
 
 }  // namespace vqref
 

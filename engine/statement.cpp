@@ -16,41 +16,42 @@ namespace {
 
 bool isSumChar(char chAg) { return (chAg >= '0' && chAg <= '9') || chAg == '.' || chAg == ' ' || chAg == '\t'; }
 
-bool allSumChars(const std::string& crStrAg, size_t sztFromAg, size_t sztToAg) {
+bool allSumChars(std::string_view svAg, size_t sztFromAg, size_t sztToAg) {
     for (size_t i = sztFromAg; i < sztToAg; ++i) {
-        if (!isSumChar(crStrAg[i])) return false;
+        if (!isSumChar(svAg[i])) return false;
     }
     return true;
 }
 
-bool endsWith(const std::string& crStrAg, const char* pchAg) {
+bool endsWith(std::string_view svAg, const char* pchAg) {
     const size_t sztAt = std::char_traits<char>::length(pchAg);
-    return crStrAg.size() >= sztAt && crStrAg.compare(crStrAg.size() - sztAt, sztAt, pchAg) == 0;
+    return svAg.size() >= sztAt && svAg.compare(svAg.size() - sztAt, sztAt, pchAg) == 0;
 }
 
 // The right side: a number sum when it is made of numbers only, else an expression.
-void evaluateRightSide(std::string& rStrRightAg, ClTerm& rClTermAg) {
-    qAssert(!rStrRightAg.empty(), "There is no right side expression.");
-    if (allSumChars(rStrRightAg, 0, rStrRightAg.size())) {
-        qAssert(rStrRightAg.find("..") == std::string::npos,
-                "Right side expression include .. string at " + rStrRightAg);
-        addSimpley(rClTermAg, rStrRightAg, false);
+void evaluateRightSide(std::string_view svRightAg, ClTerm& rClTermAg) {
+    qAssert(!svRightAg.empty(), "There is no right side expression.");
+    if (allSumChars(svRightAg, 0, svRightAg.size())) {
+        qAssert(svRightAg.find("..") == std::string::npos,
+                "Right side expression include .. string at " + std::string(svRightAg));
+        std::string strNumbersAt(svRightAg);
+        addSimpley(rClTermAg, strNumbersAt, false);
         return;
     }
-    const bool blPlainDtAt = rStrRightAg == "_dt" || rStrRightAg == "_dt.val";
-    if (!blPlainDtAt && rStrRightAg.compare(0, 3, "_dt") == 0 &&
-        allSumChars(rStrRightAg, 3, rStrRightAg.size())) {
-        std::string strNumbersAt = rStrRightAg.substr(3);
+    const bool blPlainDtAt = svRightAg == "_dt" || svRightAg == "_dt.val";
+    if (!blPlainDtAt && svRightAg.compare(0, 3, "_dt") == 0 &&
+        allSumChars(svRightAg, 3, svRightAg.size())) {
+        std::string strNumbersAt(svRightAg.substr(3));
         addSimpley(rClTermAg, strNumbersAt, true);
         return;
     }
-    if (!blPlainDtAt && rStrRightAg.size() >= 4 && endsWith(rStrRightAg, "_dt") &&
-        allSumChars(rStrRightAg, 0, rStrRightAg.size() - 3)) {
-        std::string strNumbersAt = rStrRightAg.substr(0, rStrRightAg.size() - 3);
+    if (!blPlainDtAt && svRightAg.size() >= 4 && endsWith(svRightAg, "_dt") &&
+        allSumChars(svRightAg, 0, svRightAg.size() - 3)) {
+        std::string strNumbersAt(svRightAg.substr(0, svRightAg.size() - 3));
         addSimpley(rClTermAg, strNumbersAt, true);
         return;
     }
-    calculateExpression(rStrRightAg, rClTermAg);
+    calculateExpression(svRightAg, rClTermAg);
 }
 
 // The mode stays set on the stream: later integers print in hexadecimal until a loop-count
@@ -102,44 +103,78 @@ qo::ClRegularString& assignmentPattern() {
     return qrgAssignmentStt;
 }
 
-void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg) {
-    if (isConsoleEcho()) std::cout << " vq command argment: " << crStrStatementAg << '\n';
-    if (applyOptionStatement(crStrStatementAg)) return;
+namespace {
+
+bool isAssignmentWhite(char chAg) { return chAg == 9 || chAg == 10 || chAg == 13 || chAg == 32; }
+
+// What a statement does once its groups are known; the statement is quoted in messages only.
+void finishStatement(std::string& rStrNameAg, const std::string& crStrBracesAg,
+                     const std::string& crStrIndexAg, bool blDeclareAg, std::string_view svRightAg,
+                     std::string_view svStatementAg, ClTerm& rClTermResultAg) {
+    evaluateRightSide(svRightAg, rClTermResultAg);
+    if (!crStrBracesAg.empty()) rStrNameAg += computeNamePart(crStrBracesAg, std::string(svStatementAg));
+    if (blDeclareAg) ClTmpVar::RegstStt(rStrNameAg);
+    qAssert(rStrNameAg != "i",
+            "You don't use 'i' variable name because 'i' indicates pure imaginary number.");
+    qAssert(!(blDeclareAg && !crStrIndexAg.empty()),
+            "Temporary value declaration cant use square bracket:" + std::string(svStatementAg));
+    if (rStrNameAg == "0x") {
+        printHexadecimal(rClTermResultAg);
+        return;
+    }
+    ClTerm* pClTemporaryAt = ClTmpVar::FindStt(rStrNameAg, ClTmpVar::m_lstpClTmpVarStt.begin());
+    if (pClTemporaryAt != nullptr) {
+        storeIntoTemporary(*pClTemporaryAt, crStrIndexAg, rClTermResultAg);
+        return;
+    }
+    storeIntoFile(rStrNameAg, crStrIndexAg, rClTermResultAg);
+}
+
+}  // namespace
+
+void executeStatement(std::string_view svStatementAg, ClTerm& rClTermResultAg) {
+    if (isConsoleEcho()) std::cout << " vq command argment: " << svStatementAg << '\n';
+    if (!svStatementAg.empty() && svStatementAg[0] == '/' &&
+        applyOptionStatement(std::string(svStatementAg)))
+        return;
     rClTermResultAg.clear();
-    qAssert(!crStrStatementAg.empty(), "There is no expression.");
+    qAssert(!svStatementAg.empty(), "There is no expression.");
 
     // Every group is taken out before anything is evaluated: the right side may run
     // further statements.
     vqstmt::StAssignmentGroups stGroupsAt;
-    vqstmt::scanAssignment(crStrStatementAg, stGroupsAt);
-    if (crStrStatementAg.compare(stGroupsAt.m_aSztBegin[7], 6, "!print") == 0) {
-        MatchPattern(crStrStatementAg, assignmentPattern());
+    vqstmt::scanAssignment(svStatementAg, stGroupsAt);
+    if (svStatementAg.compare(stGroupsAt.m_aSztBegin[7], 6, "!print") == 0) {
+        MatchPattern(std::string(svStatementAg), assignmentPattern());
         if (executePrint(assignmentPattern())) return;
     }
-    std::string strNameAt = stGroupsAt.text(crStrStatementAg, 2);
-    const std::string strBracesAt = stGroupsAt.text(crStrStatementAg, 3);
-    const std::string strIndexAt = stGroupsAt.text(crStrStatementAg, 4);
+    std::string strNameAt(stGroupsAt.view(svStatementAg, 2));
+    const std::string strBracesAt(stGroupsAt.view(svStatementAg, 3));
+    const std::string strIndexAt(stGroupsAt.view(svStatementAg, 4));
     const bool blDeclareAt = !stGroupsAt.empty(6);
-    std::string strRightAt = stGroupsAt.text(crStrStatementAg, 7);
-    trimBlank(strRightAt);
+    std::string_view svRightAt = stGroupsAt.view(svStatementAg, 7);
+    trimBlank(svRightAt);
+    finishStatement(strNameAt, strBracesAt, strIndexAt, blDeclareAt, svRightAt, svStatementAg,
+                    rClTermResultAg);
+}
 
-    evaluateRightSide(strRightAt, rClTermResultAg);
-    if (!strBracesAt.empty()) strNameAt += computeNamePart(strBracesAt, crStrStatementAg);
-    if (blDeclareAt) ClTmpVar::RegstStt(strNameAt);
-    qAssert(strNameAt != "i",
-            "You don't use 'i' variable name because 'i' indicates pure imaginary number.");
-    qAssert(!(blDeclareAt && !strIndexAt.empty()),
-            "Temporary value declaration cant use square bracket:" + crStrStatementAg);
-    if (strNameAt == "0x") {
-        printHexadecimal(rClTermResultAg);
+// "name=" or "name@=" before a trimmed right side: the pattern takes the name, the declaration
+// and the right side from its first character that is no white space where they stand.
+void executeStatement(const std::string& crStrLeftAg, std::string_view svRightAg,
+                      ClTerm& rClTermResultAg) {
+    std::string_view svAt = svRightAg;
+    while (!svAt.empty() && isAssignmentWhite(svAt[0])) svAt.remove_prefix(1);
+    if (svAt.empty() || svAt.compare(0, 6, "!print") == 0) {
+        executeStatement(crStrLeftAg + std::string(svRightAg), rClTermResultAg);
         return;
     }
-    ClTerm* pClTemporaryAt = ClTmpVar::FindStt(strNameAt, ClTmpVar::m_lstpClTmpVarStt.begin());
-    if (pClTemporaryAt != nullptr) {
-        storeIntoTemporary(*pClTemporaryAt, strIndexAt, rClTermResultAg);
-        return;
-    }
-    storeIntoFile(strNameAt, strIndexAt, rClTermResultAg);
+    if (isConsoleEcho()) std::cout << " vq command argment: " << crStrLeftAg << svRightAg << '\n';
+    rClTermResultAg.clear();
+    const bool blDeclareAt = crStrLeftAg.size() >= 2 && crStrLeftAg[crStrLeftAg.size() - 2] == '@';
+    std::string strNameAt = crStrLeftAg.substr(0, crStrLeftAg.size() - (blDeclareAt ? 2 : 1));
+    trimBlank(svAt);
+    finishStatement(strNameAt, std::string(), std::string(), blDeclareAt, svAt, std::string_view(),
+                    rClTermResultAg);
 }
 
 // Formatted extraction, number after number, as far as the text reaches; a piece that is no

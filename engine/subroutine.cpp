@@ -21,21 +21,21 @@ bool hasElements(const ClTerm& crClTermAg) {
 
 }  // namespace
 
-void executeAtFile(std::string& rStrResidualAg) {
+void executeAtFile(std::string_view& rSvResidualAg) {
     const StCallText stCallAt =
-        cutCallText(rStrResidualAg, "Abnormal subroutine name: @", "executeAtFile");
+        cutCallText(rSvResidualAg, "Abnormal subroutine name: @", "executeAtFile");
 
     // Every argument is evaluated before any _prm of this call exists, so _prm1 in an argument
     // is the caller's.
     const int inCountAt = executeArgumentStatements(
-        stCallAt.m_strArguments, "_prmTemp", "@=",
-        "vq detect blank parameter at executeAtFile(.) for ", stCallAt.m_strCall, "executeAtFile");
+        stCallAt.m_svArguments, "_prmTemp", "@=",
+        "vq detect blank parameter at executeAtFile(.) for ", stCallAt.m_svCall, "executeAtFile");
     for (int j = 1; j <= inCountAt; ++j) {
         const std::string strTemporaryAt = "_prmTemp" + std::to_string(j);
         const ClTerm* const pClArgumentAt =
             ClTmpVar::FindStt(strTemporaryAt, ClTmpVar::m_lstpClTmpVarStt.begin());
         qAssert(pClArgumentAt != nullptr, "The argument statement declared no " + strTemporaryAt +
-                                              " at executeAtFile(.) for " + stCallAt.m_strCall);
+                                              " at executeAtFile(.) for " + std::string(stCallAt.m_svCall));
         const std::string strParameterAt = "_prm" + std::to_string(j);
         ClTmpVar::RegstStt(strParameterAt);
         *ClTmpVar::FindStt(strParameterAt, ClTmpVar::m_lstpClTmpVarStt.begin()) = *pClArgumentAt;
@@ -46,17 +46,17 @@ void executeAtFile(std::string& rStrResidualAg) {
     executeCommandFile(stCallAt.m_strName, clResultAt);
 }
 
-void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
+void detectAtTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
     vqnest::StDepthGuard clGuardAt(inSubroutineDepthGlb);
     qAssert(inSubroutineDepthGlb <= cInMaxSubroutineDepthGlb,
             "Subroutine calls nest deeper than " + std::to_string(cInMaxSubroutineDepthGlb) +
-                " at " + rStrResidualAg);
+                " at " + std::string(rSvResidualAg));
     ClTmpVar clCallScopeAt;
     ClTmpVar::RegstStt("_rt");
-    const std::string strCallAt = rStrResidualAg;
-    rStrResidualAg.erase(0, 1);
-    executeAtFile(rStrResidualAg);
+    const std::string_view svCallAt = rSvResidualAg;
+    rSvResidualAg.remove_prefix(1);
+    executeAtFile(rSvResidualAg);
     std::string strReturnAt = "_rt";
     detectVariableTerm(strReturnAt, rClTermAg);
-    qAssert(hasElements(rClTermAg), "You don't set return value at vq subroutine " + strCallAt + ".");
+    qAssert(hasElements(rClTermAg), "You don't set return value at vq subroutine " + std::string(svCallAt) + ".");
 }

@@ -34,37 +34,38 @@ std::string computeNamePart(const std::string& crStrBracesAg, const std::string&
     return "{" + strListAt + "}";
 }
 
-void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg) {
-    qAssert(!rStrResidualAg.empty(), "We detect size 0 term string.");
+void detectVariableTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
+    qAssert(!rSvResidualAg.empty(), "We detect size 0 term string.");
     vqref::StReferenceParts stPartsAt;
-    vqref::scanReference(rStrResidualAg, stPartsAt);
+    vqref::scanReference(rSvResidualAg, stPartsAt);
     qAssert(stPartsAt.m_sztMatched != 0, "We can't find variable term in rStrResidualAg:" +
-                                             rStrResidualAg + " at detectVariableTerm(.):");
+                                             std::string(rSvResidualAg) + " at detectVariableTerm(.):");
     const size_t sztMatchedAt = stPartsAt.m_sztMatched;
-    std::string strNameAt = rStrResidualAg.substr(0, stPartsAt.m_sztNameEnd);
-    const std::string strBracesAt = rStrResidualAg.substr(
-        stPartsAt.m_sztBracesBegin, stPartsAt.m_sztBracesEnd - stPartsAt.m_sztBracesBegin);
-    const std::string strExtensionAt = rStrResidualAg.substr(
-        stPartsAt.m_sztExtensionBegin, stPartsAt.m_sztExtensionEnd - stPartsAt.m_sztExtensionBegin);
+    std::string strNameAt(rSvResidualAg.substr(0, stPartsAt.m_sztNameEnd));
+    const std::string strBracesAt(rSvResidualAg.substr(
+        stPartsAt.m_sztBracesBegin, stPartsAt.m_sztBracesEnd - stPartsAt.m_sztBracesBegin));
+    const std::string strExtensionAt(rSvResidualAg.substr(
+        stPartsAt.m_sztExtensionBegin, stPartsAt.m_sztExtensionEnd - stPartsAt.m_sztExtensionBegin));
     const bool blIndexAt = stPartsAt.m_blIndex;
 
     if (!strBracesAt.empty())
-        strNameAt += computeNamePart(strBracesAt, rStrResidualAg.substr(0, sztMatchedAt));
+        strNameAt += computeNamePart(strBracesAt, std::string(rSvResidualAg.substr(0, sztMatchedAt)));
 
     std::string strIndexAt;
     if (!blIndexAt) {
-        rStrResidualAg.erase(0, sztMatchedAt);
+        rSvResidualAg.remove_prefix(sztMatchedAt);
     } else {
         const size_t sztOpenAt = sztMatchedAt - 1;
         StPairOld stPairAt('[', ']');
         const size_t sztCloseAt =
-            findPairedBracket(rStrResidualAg, sztOpenAt, rStrResidualAg.size(), stPairAt);
-        qAssert(sztCloseAt != std::string::npos, "For '[', we can't detect ']' at ." + rStrResidualAg);
-        strIndexAt = rStrResidualAg.substr(sztOpenAt + 1, sztCloseAt - sztOpenAt - 1);
+            findPairedBracket(rSvResidualAg, sztOpenAt, rSvResidualAg.size(), stPairAt);
+        qAssert(sztCloseAt != std::string::npos,
+                "For '[', we can't detect ']' at ." + std::string(rSvResidualAg));
+        strIndexAt = std::string(rSvResidualAg.substr(sztOpenAt + 1, sztCloseAt - sztOpenAt - 1));
         trimBlank(strIndexAt);
-        rStrResidualAg.erase(0, sztCloseAt + 1);
+        rSvResidualAg.remove_prefix(sztCloseAt + 1);
     }
-    trimBlank(rStrResidualAg);
+    trimBlank(rSvResidualAg);
 
     std::string strUsedNameAt;
     ClTerm* pClTemporaryAt =

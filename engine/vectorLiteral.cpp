@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <list>
 #include <vector>
 
 #include "engine/fastNumber.h"
@@ -15,33 +16,31 @@ using vqtext::isBlankChar;
 
 namespace {
 
-// The trimmed items back to back, each ended by a terminator, so that one item's conversion
-// never runs into the next; a data row of any length costs two growing buffers.
+// The trimmed items as views into the text; an item that is not one range of it (blanks after
+// a group are dropped) is kept here. Nothing of the text is copied per level of nesting.
 struct StItemArena {
-    std::string m_strText;
-    std::vector<size_t> m_vctSztBegin;  // and one more entry: the end of the last item + 1
-    size_t count() const { return m_vctSztBegin.empty() ? 0 : m_vctSztBegin.size() - 1; }
-    const char* item(size_t sztAg) const { return m_strText.c_str() + m_vctSztBegin[sztAg]; }
-    size_t length(size_t sztAg) const {
-        return m_vctSztBegin[sztAg + 1] - m_vctSztBegin[sztAg] - 1;
-    }
+    std::vector<std::string_view> m_vecSvItem;
+    std::list<std::string> m_lstStrOwned;
+    size_t count() const { return m_vecSvItem.size(); }
+    const char* item(size_t sztAg) const { return m_vecSvItem[sztAg].data(); }
+    size_t length(size_t sztAg) const { return m_vecSvItem[sztAg].size(); }
 };
 
 // All items are cut first, in one pass over the text, so an empty element is reported before
 // any element is evaluated.
-void cutElements(const std::string& crStrAg, StItemArena& rStArenaAg) {
-    ClItemCutter clCutterAt(crStrAg);
-    std::string strItemAt;
-    rStArenaAg.m_strText.reserve(crStrAg.size() + 1);
-    rStArenaAg.m_vctSztBegin.push_back(0);
+void cutElements(std::string_view svAg, StItemArena& rStArenaAg) {
+    ClItemCutter clCutterAt(svAg);
+    std::string strBufferAt;
     while (clCutterAt.hasMore()) {
-        clCutterAt.cutNext(strItemAt);
-        trimBlank(strItemAt);
-        qAssert(!strItemAt.empty(),
-                "Analizing vector string:" + crStrAg + ", wee found empty element.");
-        rStArenaAg.m_strText += strItemAt;
-        rStArenaAg.m_strText += '\0';
-        rStArenaAg.m_vctSztBegin.push_back(rStArenaAg.m_strText.size());
+        std::string_view svItemAt = clCutterAt.cutNextView(strBufferAt);
+        trimBlank(svItemAt);
+        qAssert(!svItemAt.empty(),
+                "Analizing vector string:" + std::string(svAg) + ", wee found empty element.");
+        if (!strBufferAt.empty()) {
+            rStArenaAg.m_lstStrOwned.emplace_back(svItemAt);
+            svItemAt = rStArenaAg.m_lstStrOwned.back();
+        }
+        rStArenaAg.m_vecSvItem.push_back(svItemAt);
     }
 }
 
@@ -158,10 +157,10 @@ bool readPlainCplxRow(const char* pchAg, size_t sztSizeAg, TyCplx* pCplxAg, size
     return readPlainRow(pchAg, sztSizeAg, pCplxAg, sztCountAg);
 }
 
-void getVaectorVal(const std::string& crStrAg, ClTerm& rClTermAg) {
-    qAssert(!crStrAg.empty(), "Vector data string length is 0.");
+void getVaectorVal(std::string_view svAg, ClTerm& rClTermAg) {
+    qAssert(!svAg.empty(), "Vector data string length is 0.");
     StItemArena stArenaAt;
-    cutElements(crStrAg, stArenaAt);
+    cutElements(svAg, stArenaAt);
 
     const size_t sztCountAt = stArenaAt.count();
     if (rClTermAg.m_blCmplx) {
@@ -182,13 +181,13 @@ void getVaectorVal(const std::string& crStrAg, ClTerm& rClTermAg) {
                          TyCplx(stNumberAt.m_dbRe, stNumberAt.m_dbIm));
             continue;
         }
-        const std::string strItemAt(stArenaAt.item(m), stArenaAt.length(m));
+        const std::string_view svItemAt(stArenaAt.item(m), stArenaAt.length(m));
         clElementAt.clear();
-        calculateExpression(strItemAt, clElementAt);
+        calculateExpression(svItemAt, clElementAt);
         qAssert(clElementAt.m_vlrDb.size() + clElementAt.m_vlrCplxDb.size() == 1,
-                "getVaectorVal(.) argment \" " + strItemAt + " \" is not scalar.");
+                "getVaectorVal(.) argment \" " + std::string(svItemAt) + " \" is not scalar.");
         qAssert(clElementAt.m_pTcVqMtrxDb == nullptr && clElementAt.m_pTcVqMtrxCplxDb == nullptr,
-                "At getVaectorVal(.) elemnt: " + strItemAt + " \" is matrix.");
+                "At getVaectorVal(.) elemnt: " + std::string(svItemAt) + " \" is matrix.");
         // The array that holds the one element tells its kind.
         if (clElementAt.m_vlrCplxDb.size() == 1) {
             storeElement(rClTermAg, m, true, clElementAt.m_vlrCplxDb[0]);

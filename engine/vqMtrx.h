@@ -7,6 +7,7 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <string_view>
 #include <valarray>
 
 #include "engine/elementTexts.h"
@@ -80,17 +81,29 @@ struct StPairOld {
     bool operator()(char chAg);
 };
 
-void calculateExpression(const std::string& crStrExpressionAg, ClTerm& rClTermResultAg);
+// The readers take the remaining text as a view into one text that the outermost caller keeps
+// alive, and move its front past what they consumed: no level copies what follows. The forms
+// on std::string cut the string to what the view kept.
+void calculateExpression(std::string_view svExpressionAg, ClTerm& rClTermResultAg);
+void detectFirstTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
 void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
+                     std::string_view& rSvResidualAg, std::string& rStrNextOperatorAg);
+void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
                      std::string& rStrResidualAg, std::string& rStrNextOperatorAg);
+void detectOperator(std::string_view& rSvResidualAg, std::string& rStrOperatorAg);
 void detectOperator(std::string& rStrResidualAg, std::string& rStrOperatorAg);
 bool isHigherOperator(const std::string& crStrCurrentAg, const std::string& crStrNextAg);
 void trimBlank(std::string& rStrAg);
-size_t findPairedBracket(const std::string& crStrAg, size_t sztStartAg, size_t sztEndAg,
+void trimBlank(std::string_view& rSvAg);
+// The string cut to the part that the view, taken of it and then narrowed, still shows.
+void keepView(std::string& rStrAg, std::string_view svAg);
+size_t findPairedBracket(std::string_view svAg, size_t sztStartAg, size_t sztEndAg,
                          StPairOld& rStPairAg);
 qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg);
-size_t nextCharIndex(const std::string& crStrAg, size_t sztIndexAg);
+// findPairedPosition over a view: the offset of the partner, svAg.size() when there is none.
+size_t findPairedOffset(std::string_view svAg, StPairOld& rStPairAg);
+size_t nextCharIndex(std::string_view svAg, size_t sztIndexAg);
 
 // ---- Numeric literals ----------------------------------------------------------------------
 extern qo::ClRegularString qrgBinaryNumericTermStt;
@@ -103,7 +116,9 @@ extern const std::string strTermDelimiterStt;
 extern const std::string strTermOpenerStt;
 extern const std::string strGreekLetterStt;
 
+bool detectNumericTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
 bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+bool detectImaginaryUnit(std::string_view& rSvResidualAg);
 bool detectImaginaryUnit(std::string& rStrResidualAg);
 int convertBinaryString(const std::string& crStrAg);
 double convertFloatString(const std::string& crStrAg);
@@ -120,7 +135,7 @@ bool applyOptionStatement(const std::string& crStrStatementAg);
 
 // ---- Top-level items and vector literals ---------------------------------------------------
 std::string loopCommand(std::string& rStrRestAg);
-void getVaectorVal(const std::string& crStrAg, ClTerm& rClTermAg);
+void getVaectorVal(std::string_view svAg, ClTerm& rClTermAg);
 
 // ---- Value-file reader ---------------------------------------------------------------------
 void getStrFromGtToLt(std::string& rStrWordAt, std::istream& rIstreamAg);
@@ -135,6 +150,7 @@ void assignResult(ClTerm& rClTermLeftAg, ClTerm& rClTermResultAg);
 // ---- Bracket terms and bra-ket products ----------------------------------------------------
 // At most INT_MAX elements: positions are ints everywhere.
 double zeroMatrixElementLimit();
+void detectBracketTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
 void detectBracketTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void calculateInnerProduct(std::string strTextAg, ClTerm& rClTermAg);
 void cutAtBar(std::string& rStrRestAg, std::string& rStrPartAg);
@@ -158,6 +174,7 @@ public:
 bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 
 // ---- Variable references -------------------------------------------------------------------
+void detectVariableTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
 void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 // "{1+1,3}" gives "{2,3}"; a value that names no such part fails with crStrContextAg quoted.
 std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg);
@@ -165,7 +182,11 @@ std::string computeNamePart(const std::string& crStrBracesAg, const std::string&
 bool integerPart(double dbAg, int& rInAg);
 
 // ---- Statements ----------------------------------------------------------------------------
-void executeStatement(const std::string& crStrStatementAg, ClTerm& rClTermResultAg);
+void executeStatement(std::string_view svStatementAg, ClTerm& rClTermResultAg);
+// executeStatement(crStrLeftAg + svRightAg) for a left side "name=" or "name@=" and a right side
+// trimmed and not empty, without putting the two together.
+void executeStatement(const std::string& crStrLeftAg, std::string_view svRightAg,
+                      ClTerm& rClTermResultAg);
 void addSimpley(ClTerm& rClTermResultAg, std::string& rStrNumbersAg, bool blAddDtAg);
 bool executePrint(qo::ClRegularString& rQrgMatchAg);
 qo::ClRegularString& assignmentPattern();  // compiled once, on first use
@@ -176,11 +197,11 @@ bool readStatement(std::string& rStrStatementAg, std::istream& rIstreamAg, int& 
 bool isBracketPaired(const std::string& crStrTextAg);
 void writeSubVar(const std::string& crStrOpeningAg, std::istream& rIstreamAg, int& rInLinesAg);
 void writeSubFile(const std::string& crStrOpeningAg, std::istream& rIstreamAg, int& rInLinesAg);
-void executeStatements(const std::string& crStrListAg, ClTerm& rClTermResultAg);
+void executeStatements(std::string_view svListAg, ClTerm& rClTermResultAg);
 
 // ---- Sequences and loops -------------------------------------------------------------------
 extern int inLoopDepthStt;  // loops whose passes are running: the indent of loop-count lines
-void processDualLtBracket(std::string& rStrTextAg, ClTerm& rClTermAg);
+void processDualLtBracket(std::string_view svTextAg, ClTerm& rClTermAg);
 
 // ---- Files of the working directory -------------------------------------------------------
 // Every engine read and write of a working-directory file goes through these or through the
@@ -198,6 +219,7 @@ void flushFileTexts();  // every held text out to its file, each atomically; the
 // The call name of "!", "~" and "@" terms: a letter, then letters, digits, "_" or ".", and "(".
 extern qo::ClRegularString qrgFunctionNameTermStt;
 
+void processMathFnctn(ClTerm& rClTermAg, std::string_view& rSvResidualAg);
 void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
 void applyRealFunction(const std::string& crStrNameAg, std::valarray<double>& rVlrAg);
 void applyCplxFunction(const std::string& crStrNameAg, std::valarray<TyCplx>& rVlrAg);
@@ -218,9 +240,13 @@ void fftStep(const std::valarray<TyCplx>& crVlrInAg, std::valarray<TyCplx>& rVlr
 void limitFftKernels(int inLevelAg);
 
 // ---- External program and subroutine calls -------------------------------------------------
+void executeTileExtention(std::string_view& rSvTextAg);
 void executeTileExtention(std::string& rStrTextAg);
-void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "~"
+void detectTildeTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);  // text begins with "~"
+void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
+void executeAtFile(std::string_view& rSvResidualAg);
 void executeAtFile(std::string& rStrResidualAg);
-void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);  // text begins with "@"
+void detectAtTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);  // text begins with "@"
+void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 
 #endif

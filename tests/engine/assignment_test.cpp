@@ -111,4 +111,45 @@ TEST(Assignment, ScannerAgreesWithThePatternOnPlainShapes) {
         sameGroups);
 }
 
+// Statements whose first character can begin no left side are all right side, whatever "="
+// stands further on: the scanner does not search them.
+TEST(Assignment, ScannerAgreesWithThePatternAfterHeadsThatBeginNoLeftSide) {
+    const char* const kHeads[] = {"<", "(", "!", "1", "-", "+", "~", "|", "*", "\x83\x40", "\x81", " <", "\r("};
+    const char* const kPieces[] = {"a", "=", "@", "[", "]", "{", "}", ".val", " ", "x", "0x", "\x83="};
+    std::mt19937 clGenAt(20261219);
+    for (int n = 0; n < 2000; ++n) {
+        std::string strAt = kHeads[clGenAt() % (sizeof kHeads / sizeof *kHeads)];
+        const size_t sztPiecesAt = clGenAt() % 8;
+        for (size_t k = 0; k < sztPiecesAt; ++k) strAt += kPieces[clGenAt() % (sizeof kPieces / sizeof *kPieces)];
+        EXPECT_TRUE(sameGroups(strAt));
+    }
+}
+
+// The statements that bind call arguments, "_prmTempN@=" or "_argN=" before the argument, are
+// executed from their parts: the name, the declaration and the right side stand where they are.
+TEST(Assignment, ArgumentStatementsTakeTheirGroupsWhereTheyStand) {
+    const char* const kPieces[] = {"a", "=", "@", "[", "]", "{", "}", ".val", " ", "\r", "1", "<", "(", ")",
+                                   "!", "\x83=", "_prmTemp1@=", "|"};
+    std::mt19937 clGenAt(20261220);
+    for (int n = 0; n < 3000; ++n) {
+        std::string strItemAt = kPieces[clGenAt() % (sizeof kPieces / sizeof *kPieces)];
+        const size_t sztPiecesAt = clGenAt() % 8;
+        for (size_t k = 0; k < sztPiecesAt; ++k) strItemAt += kPieces[clGenAt() % (sizeof kPieces / sizeof *kPieces)];
+        trimBlank(strItemAt);
+        const size_t sztRightAt = strItemAt.find_first_not_of(" \t\r\n");
+        if (sztRightAt == std::string::npos) continue;
+        const bool blDeclareAt = n % 2 == 0;
+        const std::string strNameAt = blDeclareAt ? "_prmTemp3" : "_arg12";
+        const std::string strAt = strNameAt + (blDeclareAt ? "@=" : "=") + strItemAt;
+        ASSERT_TRUE(sameGroups(strAt));
+        MatchPattern(strAt, referencePattern());
+        EXPECT_EQ(referencePattern() % 2, strNameAt) << strAt;
+        EXPECT_EQ(referencePattern() % 3, "") << strAt;
+        EXPECT_EQ(referencePattern() % 4, "") << strAt;
+        EXPECT_EQ(referencePattern() % 5, "") << strAt;
+        EXPECT_EQ(referencePattern() % 6, blDeclareAt ? "@" : "") << strAt;
+        EXPECT_EQ(referencePattern() % 7, strItemAt.substr(sztRightAt)) << strAt;
+    }
+}
+
 }  // namespace

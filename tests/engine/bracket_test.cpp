@@ -202,6 +202,8 @@ TEST_F(BracketTerm, Failures) {
         {"[[100000,100000]]", "[[100000,100000]] vector size is too large."},  // 1e10 elements
         {"[[3e+9,1]]", "[[3e+9,1]] vector size is too large."},
         {"[[2,3]*2]", "[2,3]*2 is not [[...]]."},
+        // 0x5D after a lead byte is the second half of a character, not the closing "]".
+        {"[[2]\x83\x5D]", "[2]\x83\x5D is not [[...]]."},
         {"[1,2]", "Abnormal Bracket [1,2]"},
         {"[ [2,3]]", "Abnormal Bracket [ [2,3]]"},
         {"{1}", "Abnormal Bracket{1}"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/textRules.h"
 #include "support/childRun.h"
 #include "support/workDir.h"
 
@@ -58,6 +59,100 @@ TEST(CommandFile, EndInsideAStatementFails) {
     EXPECT_QASSERT(readAll("v = <1,\n2"), "vqMtrx", "We arrived file end unexpectedly:v = <1,2");
     EXPECT_QASSERT(readAll("x = 1\\"), "vqMtrx", "We arrived file end unexpectedly:x = 1");
     EXPECT_QASSERT(readAll("a=1\nb=(\n"), "vqMtrx", "We arrived file end unexpectedly:b=(");
+}
+
+// A line's last character, not its last byte, decides: 0x5C and 0x2C after a lead byte are the
+// second halves of two-byte characters.
+TEST(CommandFile, LastCharacterDecidesContinuationAndJoin) {
+    struct {
+        const char* text;
+        std::vector<Logical> want;
+    } kCases[] = {
+        {"a=x.\x83\x5C\nb=1\n", {{"a=x.\x83\x5C", 1}, {"b=1", 1}}},
+        {"a=x\x83\x5C\\\n2\n", {{"a=x\x83\x5C" "2", 2}}},
+        {"x=<1\x83,\n2>\n", {{"x=<1\x83,,2>", 2}}},
+        // A lead byte that ends a line pairs with the comma of the join.
+        {"x=<1\x83\n2>\n", {{"x=<1\x83,2>", 2}}},
+    };
+    for (const auto& c : kCases) {
+        const std::vector<Logical> got = readAll(c.text);
+        ASSERT_EQ(got.size(), c.want.size()) << c.text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].statement, c.want[i].statement) << c.text;
+            EXPECT_EQ(got[i].lines, c.want[i].lines) << c.text;
+        }
+    }
+}
+
+// The statements that readStatement gives must be those of joining the lines and testing the
+// whole text with isBracketPaired after every line, as the pairing state is kept across lines.
+std::vector<Logical> readAllByRescan(const std::string& crStrTextAg) {
+    std::istringstream issAt(crStrTextAg);
+    std::vector<Logical> vecAt;
+    std::string strAt;
+    int inLinesAt = 0;
+    bool blContinuingAt = false;
+    std::string strLineAt;
+    while (!issAt.eof()) {
+        std::getline(issAt, strLineAt);
+        ++inLinesAt;
+        const size_t sztHashAt = strLineAt.find('#');
+        removeTrailingCr(strLineAt);
+        if (sztHashAt != std::string::npos) strLineAt.erase(sztHashAt);
+        trimBlank(strLineAt);
+        if (strLineAt.empty()) continue;
+        const bool blBackslashAt = vqtext::endsWithChar(strLineAt, '\\');
+        if (blBackslashAt) strLineAt.pop_back();
+        if (!strAt.empty() && !vqtext::endsWithChar(strAt, ',') &&
+            (strLineAt.empty() || strLineAt[0] != ',') && !blContinuingAt)
+            strAt += ',';
+        strAt += strLineAt;
+        blContinuingAt = blBackslashAt;
+        if (!blBackslashAt && isBracketPaired(strAt)) {
+            vecAt.push_back({strAt, inLinesAt});
+            strAt.clear();
+            inLinesAt = 0;
+        }
+    }
+    if (!strAt.empty()) vecAt.push_back({"unpaired:" + strAt, inLinesAt});
+    return vecAt;
+}
+
+TEST(CommandFile, PairingKeptAcrossLinesAgreesWithRescanningTheWholeStatement) {
+    const char kAlphabet[] = {'(', ')', '<', '>', '[', ']', '{', '}', '\\', ',', 'a', ' ',
+                              '\n', '\n', '\x83', '\x5C', '\xE0', '#'};
+    unsigned uSeedAt = 12345;
+    int inComparedAt = 0;
+    for (int inCaseAt = 0; inCaseAt < 6000; ++inCaseAt) {
+        std::string strTextAt;
+        const int inLengthAt = 1 + inCaseAt % 40;
+        for (int k = 0; k < inLengthAt; ++k) {
+            uSeedAt = uSeedAt * 1103515245u + 12345u;
+            strTextAt += kAlphabet[(uSeedAt >> 16) % sizeof kAlphabet];
+        }
+        const std::vector<Logical> wantAt = readAllByRescan(strTextAt);
+        const bool blUnpairedAt = !wantAt.empty() && wantAt.back().statement.rfind("unpaired:", 0) == 0;
+        if (blUnpairedAt) continue;  // the end-of-file report is tested on its own
+        const std::vector<Logical> gotAt = readAll(strTextAt);
+        ++inComparedAt;
+        ASSERT_EQ(gotAt.size(), wantAt.size()) << strTextAt;
+        for (size_t i = 0; i < gotAt.size(); ++i) {
+            EXPECT_EQ(gotAt[i].statement, wantAt[i].statement) << strTextAt;
+            EXPECT_EQ(gotAt[i].lines, wantAt[i].lines) << strTextAt;
+        }
+    }
+    EXPECT_GT(inComparedAt, 1000);
+}
+
+// Many lines after an opener that never pairs: the report comes with the whole joined text.
+TEST(CommandFile, LongUnpairedStatementReportsTheWholeText) {
+    std::string strTextAt = "a=(\n";
+    std::string strJoinedAt = "a=(";
+    for (int k = 0; k < 50000; ++k) {
+        strTextAt += "1\n";
+        strJoinedAt += ",1";
+    }
+    EXPECT_QASSERT(readAll(strTextAt), "vqMtrx", "We arrived file end unexpectedly:" + strJoinedAt);
 }
 
 TEST(CommandFile, BracketTestPairsEachGroupForItsOwnKind) {

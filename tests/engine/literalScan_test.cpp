@@ -13,7 +13,7 @@ namespace {
 
 struct StScanner {
     const char* m_pchName;
-    size_t (*m_pfnScan)(const std::string&);
+    size_t (*m_pfnScan)(std::string_view);
     qo::ClRegularString* m_pQrgPattern;
 };
 

@@ -84,6 +84,10 @@ TEST_F(StatementList, Failures) {
         {true, "x@, x@", "Multiple temporary variable declaration:x"},
         {false, "a=1, <2", "We can't find paired <...> at <2 in loopCommand()"},
         {false, "@@nosuch", "\"vq\" can't find the @ mark command file:nosuch.vr"},
+        // 0x40 after a lead byte ends a two-byte character, not a declaration: the item is a
+        // statement, read as such.
+        {true, "c=\x83\x40",
+         "We can't find variable term in rStrResidualAg:\x83\x40 at detectVariableTerm(.):"},
     };
     for (const auto& c : kCases) {
         EXPECT_QASSERT_LAST(
