@@ -2,6 +2,7 @@
 // The radix-2 Fourier transform: zero padding, decimation in frequency, scaling by 1/sqrt(N).
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
+#include "utility/x86Kernels.h"
 
 #include <algorithm>
 #include <cassert>

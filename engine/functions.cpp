@@ -2,8 +2,9 @@
 // CalculateUnitaryFunction: the built-in "!" functions, their own rules and the two tables.
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
+#include "utility/x86Kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if VQ_X86_KERNELS
 #include <emmintrin.h>
 #endif
 
@@ -87,7 +88,7 @@ bool hasNegativeMinimum(const std::valarray<double>& crVlrAg) {
     const double* const cpDbAt = &crVlrAg[0];
     size_t i = 0;
     bool blNegativeAt = false;
-#if defined(__x86_64__) || defined(__i386__)
+#if VQ_X86_KERNELS
     const __m128d vZeroAt = _mm_setzero_pd();
     __m128d vAnyAt = _mm_setzero_pd();
     for (; i + 8 <= sztCountAt; i += 8) {

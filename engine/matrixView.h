@@ -22,15 +22,7 @@
 // the sequence of operations of any one element, so the results are identical to the bit.
 // Multiplications and additions stay separate: the build forbids contraction and no target below
 // enables FMA.
-// The AVX2 and AVX-512 forms exist on x86 only; elsewhere the plain-vector form, which any
-// target compiles, is the one path. All forms give the same bits.
-#ifndef VQ_X86_KERNELS
-#if defined(__x86_64__) || defined(__i386__)
-#define VQ_X86_KERNELS 1
-#else
-#define VQ_X86_KERNELS 0
-#endif
-#endif
+#include "utility/x86Kernels.h"
 
 namespace vqMatrixKernel {
 

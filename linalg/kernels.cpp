@@ -11,15 +11,7 @@
 // vector arguments never cross a call boundary compiled without AVX.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The AVX2 and AVX-512 forms exist on x86 only; elsewhere the two-lane form, plain vector code
-// that any target compiles, is the one path. All forms give the same bits.
-#ifndef VQ_X86_KERNELS
-#if defined(__x86_64__) || defined(__i386__)
-#define VQ_X86_KERNELS 1
-#else
-#define VQ_X86_KERNELS 0
-#endif
-#endif
+#include "utility/x86Kernels.h"
 
 namespace {
 

@@ -28,6 +28,16 @@ std::vector<Logical> readAll(const std::string& crStrTextAg) {
     return vecAt;
 }
 
+void expectStatements(const std::string& crStrTextAg, const std::vector<Logical>& crVecWantAg) {
+    SCOPED_TRACE(crStrTextAg);
+    const std::vector<Logical> vecGotAt = readAll(crStrTextAg);
+    ASSERT_EQ(vecGotAt.size(), crVecWantAg.size());
+    for (size_t i = 0; i < vecGotAt.size(); ++i) {
+        EXPECT_EQ(vecGotAt[i].statement, crVecWantAg[i].statement);
+        EXPECT_EQ(vecGotAt[i].lines, crVecWantAg[i].lines);
+    }
+}
+
 TEST(CommandFile, LinesJoinIntoLogicalStatements) {
     struct {
         const char* text;
@@ -45,14 +55,7 @@ TEST(CommandFile, LinesJoinIntoLogicalStatements) {
         {"\n\n", {}},
         {"", {}},
     };
-    for (const auto& c : kCases) {
-        const std::vector<Logical> got = readAll(c.text);
-        ASSERT_EQ(got.size(), c.want.size()) << c.text;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].statement, c.want[i].statement) << c.text;
-            EXPECT_EQ(got[i].lines, c.want[i].lines) << c.text;
-        }
-    }
+    for (const auto& c : kCases) expectStatements(c.text, c.want);
 }
 
 TEST(CommandFile, EndInsideAStatementFails) {
@@ -74,14 +77,7 @@ TEST(CommandFile, LastCharacterDecidesContinuationAndJoin) {
         // A lead byte that ends a line pairs with the comma of the join.
         {"x=<1\x83\n2>\n", {{"x=<1\x83,2>", 2}}},
     };
-    for (const auto& c : kCases) {
-        const std::vector<Logical> got = readAll(c.text);
-        ASSERT_EQ(got.size(), c.want.size()) << c.text;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].statement, c.want[i].statement) << c.text;
-            EXPECT_EQ(got[i].lines, c.want[i].lines) << c.text;
-        }
-    }
+    for (const auto& c : kCases) expectStatements(c.text, c.want);
 }
 
 // The statements that readStatement gives must be those of joining the lines and testing the
