@@ -16,6 +16,7 @@
 # A run that takes longer than LIMIT seconds is stopped and shown as such.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/jobs.sh"
 build=${VQ_BUILD_DIR:-$here/build}
 vantor=$build/bin/vantor
 sizes=${SIZES:-"10000 100000 1000000"}
@@ -24,7 +25,7 @@ limit=${LIMIT:-120}
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor -j 3
+  cmake --build "$build" --target vantor -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
