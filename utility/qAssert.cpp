@@ -17,9 +17,4 @@ void assertFailed(const char* pchConditionAg, const char* pchSourceAg, int inLin
     }
     __assert_fail(pchConditionAg, pchSourceAg, static_cast<unsigned>(inLineAg), pchFunctionAg);
 }
-
-std::string outOfMemoryText(const std::string& crStrWhatAg, std::size_t sztBytesAg) {
-    return "Out of memory: can't allocate " + std::to_string(sztBytesAg) + " bytes for " +
-           crStrWhatAg + ".";
-}
 }  // namespace qo
