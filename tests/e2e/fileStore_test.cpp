@@ -105,7 +105,7 @@ TEST(FileStoreE2e, VantorAsAChildSeesTheHeldArgumentAndLeavesAResultReadFresh) {
 // leaves the temporary (no system call closes that gap); the next run that writes into the
 // directory removes it, and nothing else. The gap is held open by delaying rename.
 TEST(FileStoreE2e, AStrayTemporaryOfAKilledVantorIsRemovedByTheNextRun) {
-    if (!straceWorks()) GTEST_SKIP() << "strace is not available here";
+    ASSERT_TRUE(straceWorks()) << "strace, which scripts/setup.sh installs, does not run here";
     ScopedWorkDir clDirAt("vq-store-e2e");
     std::ofstream("n2.val") << kZeroMatrix;
     std::ofstream("_rs.val") << "old";

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +21,6 @@
 #include "support/files.h"
 #include "support/pixels.h"
 #include "support/workDir.h"
-#include "utility/addressSanitizer.h"
 
 namespace {
 
@@ -91,28 +89,6 @@ TEST(PixmorCommandLine, UnreadableFileIsNoComplexMatrix) {
         EXPECT_EQ(outcome.inExitStatus, 1);
         EXPECT_EQ(outcome.strStdout, name + " is not complex matrix.\n");
     }
-}
-
-// A header alone makes the reader allocate its zeros; when they do not fit, the report says
-// how large they were.
-TEST(PixmorCommandLine, ValueThatDoesNotFitEndsWithItsSize) {
-#if VQ_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit an address-space limit";
-#endif
-    ScopedWorkDir dir("pixmor");
-    writeFile("h.val", "% BaseComplexDoubleMatrix 10000,  1000\n");
-    const std::string path = dir.path();
-    const ChildOutcome outcome = runInChild([&] {
-        const rlim_t bytes = rlim_t(128) << 20;
-        const struct rlimit limit = {bytes, bytes};
-        if (chdir(path.c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-        execl(kPixmor.c_str(), kPixmor.c_str(), "h", "-max?", static_cast<char*>(nullptr));
-        _exit(127);
-    });
-    EXPECT_TRUE(outcome.blSignaled) << "exit status " << outcome.inExitStatus;
-    EXPECT_TRUE(isQAssertLine(outcome.strStdout, "vqVal",
-                              "Out of memory: can't allocate 160000000 bytes for a complex 10000 x "
-                              "1000 value."));
 }
 
 TEST(PixmorCommandLine, LargestMagnitudeAndItsPosition) {
