@@ -202,17 +202,6 @@ void trimBlank(std::string_view& rSvAg) {
     rSvAg = rSvAg.substr(sztBeginAt, sztEndAt - sztBeginAt);
 }
 
-void keepView(std::string& rStrAg, std::string_view svAg) {
-    if (svAg.empty()) {
-        rStrAg.clear();
-        return;
-    }
-    const size_t sztFrontAt = static_cast<size_t>(svAg.data() - rStrAg.data());
-    assert(sztFrontAt + svAg.size() <= rStrAg.size());
-    rStrAg.erase(sztFrontAt + svAg.size());
-    rStrAg.erase(0, sztFrontAt);
-}
-
 void calculateExpression(std::string_view svExpressionAg, ClTerm& rClTermResultAg) {
     if (convertFastPath(svExpressionAg, rClTermResultAg)) return;
 

@@ -58,6 +58,6 @@ void detectTildeTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
     ClTerm clEmptyAt("_rs.val");
     clEmptyAt.printTerm(false);
     executeTileExtention(rSvResidualAg);
-    std::string strResultAt = "_rs";
-    detectVariableTerm(strResultAt, rClTermAg);
+    std::string_view svResultAt = "_rs";
+    detectVariableTerm(svResultAt, rClTermAg);
 }

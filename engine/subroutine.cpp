@@ -56,7 +56,7 @@ void detectAtTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg) {
     const std::string_view svCallAt = rSvResidualAg;
     rSvResidualAg.remove_prefix(1);
     executeAtFile(rSvResidualAg);
-    std::string strReturnAt = "_rt";
-    detectVariableTerm(strReturnAt, rClTermAg);
+    std::string_view svReturnAt = "_rt";
+    detectVariableTerm(svReturnAt, rClTermAg);
     qAssert(hasElements(rClTermAg), "You don't set return value at vq subroutine " + std::string(svCallAt) + ".");
 }

@@ -82,22 +82,15 @@ struct StPairOld {
 };
 
 // The readers take the remaining text as a view into one text that the outermost caller keeps
-// alive, and move its front past what they consumed: no level copies what follows. The forms
-// on std::string cut the string to what the view kept.
+// alive, and move its front past what they consumed: no level copies what follows.
 void calculateExpression(std::string_view svExpressionAg, ClTerm& rClTermResultAg);
 void detectFirstTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
-void detectFirstTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
                      std::string_view& rSvResidualAg, std::string& rStrNextOperatorAg);
-void detectRightTerm(const std::string& crStrOperatorAg, ClTerm& rClTermAg,
-                     std::string& rStrResidualAg, std::string& rStrNextOperatorAg);
 void detectOperator(std::string_view& rSvResidualAg, std::string& rStrOperatorAg);
-void detectOperator(std::string& rStrResidualAg, std::string& rStrOperatorAg);
 bool isHigherOperator(const std::string& crStrCurrentAg, const std::string& crStrNextAg);
 void trimBlank(std::string& rStrAg);
 void trimBlank(std::string_view& rSvAg);
-// The string cut to the part that the view, taken of it and then narrowed, still shows.
-void keepView(std::string& rStrAg, std::string_view svAg);
 size_t findPairedBracket(std::string_view svAg, size_t sztStartAg, size_t sztEndAg,
                          StPairOld& rStPairAg);
 qsci findPairedPosition(qsci qsciFirstAg, qsci qsciEndAg, StPairOld& rStPairAg);
@@ -117,9 +110,7 @@ extern const std::string strTermOpenerStt;
 extern const std::string strGreekLetterStt;
 
 bool detectNumericTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
-bool detectNumericTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 bool detectImaginaryUnit(std::string_view& rSvResidualAg);
-bool detectImaginaryUnit(std::string& rStrResidualAg);
 int convertBinaryString(const std::string& crStrAg);
 double convertFloatString(const std::string& crStrAg);
 
@@ -151,7 +142,6 @@ void assignResult(ClTerm& rClTermLeftAg, ClTerm& rClTermResultAg);
 // At most INT_MAX elements: positions are ints everywhere.
 double zeroMatrixElementLimit();
 void detectBracketTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
-void detectBracketTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void calculateInnerProduct(std::string strTextAg, ClTerm& rClTermAg);
 void cutAtBar(std::string& rStrRestAg, std::string& rStrPartAg);
 
@@ -175,7 +165,6 @@ bool isSameVarName(ClTerm* pClTermAg, std::string strNameAg);
 
 // ---- Variable references -------------------------------------------------------------------
 void detectVariableTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);
-void detectVariableTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 // "{1+1,3}" gives "{2,3}"; a value that names no such part fails with crStrContextAg quoted.
 std::string computeNamePart(const std::string& crStrBracesAg, const std::string& crStrContextAg);
 // The integer part of x; false for NaN and outside the int range.
@@ -220,7 +209,6 @@ void flushFileTexts();  // every held text out to its file, each atomically; the
 extern qo::ClRegularString qrgFunctionNameTermStt;
 
 void processMathFnctn(ClTerm& rClTermAg, std::string_view& rSvResidualAg);
-void processMathFnctn(ClTerm& rClTermAg, std::string& rStrResidualAg);
 void applyRealFunction(const std::string& crStrNameAg, std::valarray<double>& rVlrAg);
 void applyCplxFunction(const std::string& crStrNameAg, std::valarray<TyCplx>& rVlrAg);
 double normDb(const std::valarray<double>& crVlrAg);
@@ -241,12 +229,8 @@ void limitFftKernels(int inLevelAg);
 
 // ---- External program and subroutine calls -------------------------------------------------
 void executeTileExtention(std::string_view& rSvTextAg);
-void executeTileExtention(std::string& rStrTextAg);
 void detectTildeTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);  // text begins with "~"
-void detectTildeTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 void executeAtFile(std::string_view& rSvResidualAg);
-void executeAtFile(std::string& rStrResidualAg);
 void detectAtTerm(std::string_view& rSvResidualAg, ClTerm& rClTermAg);  // text begins with "@"
-void detectAtTerm(std::string& rStrResidualAg, ClTerm& rClTermAg);
 
 #endif

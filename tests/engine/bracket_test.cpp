@@ -83,10 +83,10 @@ TEST_F(BracketTerm, RealForms) {
     };
     for (const RealCase& crCaseAt : kCases) {
         SCOPED_TRACE(crCaseAt.text);
-        std::string strResidualAt = crCaseAt.text;
+        std::string_view svResidualAt = crCaseAt.text;
         ClTerm clTermAt("");
-        detectBracketTerm(strResidualAt, clTermAt);
-        EXPECT_EQ(strResidualAt, crCaseAt.residual);
+        detectBracketTerm(svResidualAt, clTermAt);
+        EXPECT_EQ(svResidualAt, crCaseAt.residual);
         EXPECT_FALSE(clTermAt.m_blCmplx);
         EXPECT_EQ(realElements(clTermAt), crCaseAt.expected);
         if (crCaseAt.rows == 0) {
@@ -112,9 +112,9 @@ TEST_F(BracketTerm, ComplexInnerProducts) {
     };
     for (const auto& crCaseAt : kCases) {
         SCOPED_TRACE(crCaseAt.text);
-        std::string strResidualAt = crCaseAt.text;
+        std::string_view svResidualAt = crCaseAt.text;
         ClTerm clTermAt("");
-        detectBracketTerm(strResidualAt, clTermAt);
+        detectBracketTerm(svResidualAt, clTermAt);
         ASSERT_TRUE(clTermAt.m_blCmplx);
         ASSERT_EQ(clTermAt.m_vlrCplxDb.size(), 1u);
         EXPECT_EQ(clTermAt.m_vlrCplxDb[0], crCaseAt.expected);
@@ -139,11 +139,11 @@ TEST(InnerProduct, SumsInArrayOrder) {
 TEST(DetectBracketTerm, DoubleAngleFormsReachTheSequenceReaderAlike) {
     auto runAt = [](const std::string& crStrTextAg) {
         return runInChild([&]() {
-            std::string strResidualAt = crStrTextAg;
+            std::string_view svResidualAt = crStrTextAg;
             ClTerm clTermAt("");
-            detectBracketTerm(strResidualAt, clTermAt);
+            detectBracketTerm(svResidualAt, clTermAt);
             for (double dbAt : clTermAt.m_vlrDb) std::cout << dbAt << " ";
-            std::cout << "|" << strResidualAt << std::endl;
+            std::cout << "|" << svResidualAt << std::endl;
         });
     };
     const ChildOutcome clPlainAt = runAt("<<0,4,1>>");
@@ -217,9 +217,9 @@ TEST_F(BracketTerm, Failures) {
         SCOPED_TRACE(crCaseAt.text);
         EXPECT_QASSERT(
             {
-                std::string strResidualAt = crCaseAt.text;
+                std::string_view svResidualAt = crCaseAt.text;
                 ClTerm clTermAt("");
-                detectBracketTerm(strResidualAt, clTermAt);
+                detectBracketTerm(svResidualAt, clTermAt);
             },
             "vqMtrx", crCaseAt.message);
     }

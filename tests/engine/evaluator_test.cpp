@@ -238,10 +238,11 @@ TEST(DetectOperator, ReadsOneOperatorOrReportsJuxtaposition) {
         {"", "", ""}, {"-", "-", ""},
     };
     for (const Case& c : kCases) {
-        std::string strAt = c.in, strOpAt = "stale";
-        detectOperator(strAt, strOpAt);
+        std::string_view svAt = c.in;
+        std::string strOpAt = "stale";
+        detectOperator(svAt, strOpAt);
         EXPECT_EQ(strOpAt, c.op) << c.in;
-        EXPECT_EQ(strAt, c.rest) << c.in;
+        EXPECT_EQ(svAt, c.rest) << c.in;
     }
 }
 

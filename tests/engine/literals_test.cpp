@@ -58,10 +58,10 @@ TEST(DetectNumericTerm, FormsValuesAndRemainders) {
         {"1e+0000000000000000005", false, 1e5, 0, ""},
     };
     for (const LiteralCase& c : kCases) {
-        std::string strAt = c.text;
+        std::string_view svAt = c.text;
         ClTerm clAt("");
-        ASSERT_TRUE(detectNumericTerm(strAt, clAt)) << c.text;
-        EXPECT_EQ(strAt, c.rest) << c.text;
+        ASSERT_TRUE(detectNumericTerm(svAt, clAt)) << c.text;
+        EXPECT_EQ(svAt, c.rest) << c.text;
         ASSERT_EQ(clAt.m_blCmplx, c.blCmplx) << c.text;
         if (c.blCmplx) {
             ASSERT_EQ(clAt.m_vlrCplxDb.size(), 1u) << c.text;
@@ -84,9 +84,9 @@ TEST(DetectNumericTerm, ThirtyTwoBitPatterns) {
         {"0b1" + std::string(32, '0'), 0},
     };
     for (const Case& c : kCases) {
-        std::string strAt = c.text;
+        std::string_view svAt = c.text;
         ClTerm clAt("");
-        ASSERT_TRUE(detectNumericTerm(strAt, clAt)) << c.text;
+        ASSERT_TRUE(detectNumericTerm(svAt, clAt)) << c.text;
         ASSERT_EQ(clAt.m_vlrDb.size(), 1u);
         EXPECT_EQ(clAt.m_vlrDb[0], c.value) << c.text;
     }
@@ -96,12 +96,13 @@ TEST(DetectNumericTerm, NotANumberOnlyTrims) {
     const char* const kTexts[] = {"ix", "-.5", "+.5", "x1", "", "   ", "e+5", ".x", "-x",
                                   "i2", "\x83\xbf", "(1)", "!f(2)"};
     for (const char* pchText : kTexts) {
-        std::string strAt = pchText, strTrimmedAt = pchText;
+        std::string_view svAt = pchText;
+        std::string strTrimmedAt = pchText;
         trimBlank(strTrimmedAt);
         ClTerm clAt("");
         clAt.m_vlrDb.resize(1, 42.0);
-        EXPECT_FALSE(detectNumericTerm(strAt, clAt)) << pchText;
-        EXPECT_EQ(strAt, strTrimmedAt) << pchText;
+        EXPECT_FALSE(detectNumericTerm(svAt, clAt)) << pchText;
+        EXPECT_EQ(svAt, strTrimmedAt) << pchText;
         ASSERT_EQ(clAt.m_vlrDb.size(), 1u) << "term untouched";
         EXPECT_EQ(clAt.m_vlrDb[0], 42.0);
     }
@@ -124,9 +125,9 @@ TEST(DetectNumericTerm, Refusals) {
     for (const Case& c : kCases) {
         EXPECT_QASSERT(
             {
-                std::string strAt = c.text;
+                std::string_view svAt = c.text;
                 ClTerm clAt("");
-                detectNumericTerm(strAt, clAt);
+                detectNumericTerm(svAt, clAt);
             },
             "vqMtrx", c.message);
     }
@@ -141,9 +142,9 @@ TEST(DetectImaginaryUnit, TakesTheUnitOnlyBeforeADelimiter) {
         {"i,", false, "i,"},   {"i\x83", true, "\x83"},
     };
     for (const Case& c : kCases) {
-        std::string strAt = c.text;
-        EXPECT_EQ(detectImaginaryUnit(strAt), c.taken) << c.text;
-        EXPECT_EQ(strAt, c.rest) << c.text;
+        std::string_view svAt = c.text;
+        EXPECT_EQ(detectImaginaryUnit(svAt), c.taken) << c.text;
+        EXPECT_EQ(svAt, c.rest) << c.text;
     }
 }
 

@@ -37,7 +37,7 @@ TEST(ProcessMathFnctn, LeavesWhatFollowsTheCallTrimmed) {
     };
     for (const CallCase& c : kCases) {
         ClTerm term("");
-        std::string residual = c.residual;
+        std::string_view residual = c.residual;
         processMathFnctn(term, residual);
         EXPECT_EQ(residual, c.rest) << c.residual;
         ASSERT_FALSE(term.m_vlrDb.size() == 0) << c.residual;

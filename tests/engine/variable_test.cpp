@@ -90,10 +90,10 @@ TEST_F(VariableTerm, ReadsOneReference) {
     };
     for (const RefCase& crCaseAt : kCases) {
         SCOPED_TRACE(crCaseAt.text);
-        std::string strResidualAt = crCaseAt.text;
+        std::string_view svResidualAt = crCaseAt.text;
         ClTerm clTermAt("");
-        detectVariableTerm(strResidualAt, clTermAt);
-        EXPECT_EQ(strResidualAt, crCaseAt.residual);
+        detectVariableTerm(svResidualAt, clTermAt);
+        EXPECT_EQ(svResidualAt, crCaseAt.residual);
         EXPECT_EQ(std::vector<double>(std::begin(clTermAt.m_vlrDb), std::end(clTermAt.m_vlrDb)),
                   crCaseAt.expected);
         EXPECT_EQ(clTermAt.m_strVarName, crCaseAt.name);
@@ -101,9 +101,9 @@ TEST_F(VariableTerm, ReadsOneReference) {
 }
 
 TEST_F(VariableTerm, AMatrixFileKeepsItsShape) {
-    std::string strResidualAt = "m";
+    std::string_view svResidualAt = "m";
     ClTerm clTermAt("");
-    detectVariableTerm(strResidualAt, clTermAt);
+    detectVariableTerm(svResidualAt, clTermAt);
     ASSERT_NE(clTermAt.m_pTcVqMtrxDb, nullptr);
     EXPECT_EQ(clTermAt.m_pTcVqMtrxDb->m_sztColumn, 2u);
     EXPECT_EQ(clTermAt.m_pTcVqMtrxDb->m_sztRow, 2u);
@@ -133,9 +133,9 @@ TEST_F(VariableTerm, Failures) {
         SCOPED_TRACE(crCaseAt.text);
         EXPECT_QASSERT(
             {
-                std::string strResidualAt = crCaseAt.text;
+                std::string_view svResidualAt = crCaseAt.text;
                 ClTerm clTermAt("");
-                detectVariableTerm(strResidualAt, clTermAt);
+                detectVariableTerm(svResidualAt, clTermAt);
             },
             "vqMtrx", crCaseAt.message);
     }
