@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 
 #include "engine/termKind.h"
 
@@ -277,16 +276,13 @@ size_t resultBytes(const ClTerm& crClLeftAg, const std::string& op, const ClTerm
 }  // namespace
 
 void ClTerm::CalculateFourOperations(const std::string& op, ClTerm& rClTermArgmentAg) {
-    bool blAllocatedAt = true;
-    try {
+    const bool blAllocatedAt = qo::allocates([&] {
         MatchComplexKind(*this, rClTermArgmentAg);
         if (m_blCmplx) {
             dispatch<TyCplx>(*this, op, rClTermArgmentAg);
         } else {
             dispatch<double>(*this, op, rClTermArgmentAg);
         }
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    });
     qAssert(blAllocatedAt, qo::outOfMemoryText("the result of " + op, resultBytes(*this, op, rClTermArgmentAg)));
 }

@@ -72,12 +72,8 @@ void makeZeroMatrix(std::string_view svInnerAg, ClTerm& rClTermAg) {
             "[" + std::string(svInnerAg) + "] vector size is too large.");
     const size_t sztRowsAt = static_cast<size_t>(dbRowsAt);
     const size_t sztLengthAt = static_cast<size_t>(dbLengthAt);
-    bool blAllocatedAt = true;
-    try {
-        rClTermAg.m_vlrDb.resize(sztRowsAt * sztLengthAt, 0.0);
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    const bool blAllocatedAt =
+        qo::allocates([&] { rClTermAg.m_vlrDb.resize(sztRowsAt * sztLengthAt, 0.0); });
     qAssert(blAllocatedAt, qo::outOfMemoryText("the zero matrix [" + std::string(svInnerAg) + "]",
                                                sztRowsAt * sztLengthAt * sizeof(double)));
     delete rClTermAg.m_pTcVqMtrxDb;

@@ -66,12 +66,7 @@ void fillSequence(std::valarray<T>& rVlrAg, const T& crStartAg, const T& crStrid
 
 template <class T>
 void allocateSequence(std::valarray<T>& rVlrAg, size_t sztSizeAg, std::string_view svTextAg) {
-    bool blAllocatedAt = true;
-    try {
-        rVlrAg.resize(sztSizeAg);
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    const bool blAllocatedAt = qo::allocates([&] { rVlrAg.resize(sztSizeAg); });
     qAssert(blAllocatedAt, "Inner vector of <<...>> is too large:" + std::string(svTextAg));
 }
 

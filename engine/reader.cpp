@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <sstream>
 
 #include "engine/fastNumber.h"
@@ -129,12 +128,7 @@ bool ClLineReader::next() {
 // The elements of a vector file; a failed allocation ends the program with its size.
 template <class T>
 void resizeOrReport(std::valarray<T>& rVlrAg, size_t sztCountAg, const std::string& crStrFileNameAg) {
-    bool blAllocatedAt = true;
-    try {
-        rVlrAg.resize(sztCountAg);
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    const bool blAllocatedAt = qo::allocates([&] { rVlrAg.resize(sztCountAg); });
     qAssert(blAllocatedAt, qo::outOfMemoryText("the vector of " + crStrFileNameAg,
                                                sztCountAg * sizeof(T)));
 }

@@ -4,7 +4,6 @@
 #include "engine/vqMtrx.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 ClTerm::ClTerm(std::string strNameAg)
@@ -128,16 +127,13 @@ void ClTerm::makeMatrix(bool blCmplxAg, size_t sztColAg, size_t sztRowAg) {
     delete m_pTcVqMtrxCplxDb;
     m_pTcVqMtrxDb = nullptr;
     m_pTcVqMtrxCplxDb = nullptr;
-    bool blAllocatedAt = true;
-    try {
+    const bool blAllocatedAt = qo::allocates([&] {
         if (blCmplxAg) {
             m_vlrCplxDb.resize(sztColAg * sztRowAg, TyCplx(0.0, 0.0));
         } else {
             m_vlrDb.resize(sztColAg * sztRowAg, 0.0);
         }
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    });
     qAssert(blAllocatedAt,
             qo::outOfMemoryText(std::string(blCmplxAg ? "a complex " : "a real ") +
                                     std::to_string(sztColAg) + " x " + std::to_string(sztRowAg) +

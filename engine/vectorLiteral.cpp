@@ -21,9 +21,6 @@ namespace {
 struct StItemArena {
     std::vector<std::string_view> m_vecSvItem;
     std::list<std::string> m_lstStrOwned;
-    size_t count() const { return m_vecSvItem.size(); }
-    const char* item(size_t sztAg) const { return m_vecSvItem[sztAg].data(); }
-    size_t length(size_t sztAg) const { return m_vecSvItem[sztAg].size(); }
 };
 
 // All items are cut first, in one pass over the text, so an empty element is reported before
@@ -162,7 +159,7 @@ void getVaectorVal(std::string_view svAg, ClTerm& rClTermAg) {
     StItemArena stArenaAt;
     cutElements(svAg, stArenaAt);
 
-    const size_t sztCountAt = stArenaAt.count();
+    const size_t sztCountAt = stArenaAt.m_vecSvItem.size();
     if (rClTermAg.m_blCmplx) {
         rClTermAg.m_vlrCplxDb.resize(sztCountAt, TyCplx(0.0, 0.0));
         rClTermAg.m_vlrDb.resize(0);
@@ -175,13 +172,13 @@ void getVaectorVal(std::string_view svAg, ClTerm& rClTermAg) {
     for (size_t m = 0; m < sztCountAt; ++m) {
         // A plain number is what calculateExpression's fast path would make of the item:
         // a scalar, never a matrix, so it needs no term of its own.
+        const std::string_view svItemAt = stArenaAt.m_vecSvItem[m];
         StFastNumber stNumberAt;
-        if (readFastNumber(stArenaAt.item(m), stArenaAt.length(m), stNumberAt)) {
+        if (readFastNumber(svItemAt.data(), svItemAt.size(), stNumberAt)) {
             storeElement(rClTermAg, m, stNumberAt.m_blCmplx,
                          TyCplx(stNumberAt.m_dbRe, stNumberAt.m_dbIm));
             continue;
         }
-        const std::string_view svItemAt(stArenaAt.item(m), stArenaAt.length(m));
         clElementAt.clear();
         calculateExpression(svItemAt, clElementAt);
         qAssert(clElementAt.m_vlrDb.size() + clElementAt.m_vlrCplxDb.size() == 1,

@@ -8,7 +8,6 @@
 #include <climits>
 #include <fstream>
 #include <memory>
-#include <new>
 
 #include "engine/numberText.h"
 #include "utility/qcommon.h"
@@ -136,8 +135,7 @@ void setShape(ClValMatrix& rClValMatrixAg, bool blCmplxAg, size_t sztLinesAg, si
     rClValMatrixAg.m_blCmplx = blCmplxAg;
     rClValMatrixAg.m_sztColumn = sztLinesAg;
     rClValMatrixAg.m_sztRow = sztRowAg;
-    bool blAllocatedAt = true;
-    try {
+    const bool blAllocatedAt = qo::allocates([&] {
         if (blCmplxAg) {
             rClValMatrixAg.m_vlrCplxDb.resize(sztLinesAg * sztRowAg, 0.0);
             rClValMatrixAg.m_vlrDb.resize(0);
@@ -145,9 +143,7 @@ void setShape(ClValMatrix& rClValMatrixAg, bool blCmplxAg, size_t sztLinesAg, si
             rClValMatrixAg.m_vlrDb.resize(sztLinesAg * sztRowAg, 0.0);
             rClValMatrixAg.m_vlrCplxDb.resize(0);
         }
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    });
     qAssert(blAllocatedAt,
             qo::outOfMemoryText(std::string(blCmplxAg ? "a complex " : "a real ") +
                                     std::to_string(sztLinesAg) + " x " + std::to_string(sztRowAg) +

@@ -11,6 +11,7 @@
 #include <complex>
 #include <iostream>
 #include <list>
+#include <new>
 #include <string>
 #include <valarray>
 
@@ -31,6 +32,16 @@ void flushHeldOutput();
 // The message of a failed allocation: "Out of memory: can't allocate N bytes for " + what + ".".
 // Built after the large block failed, from small pieces that still fit.
 std::string outOfMemoryText(const std::string& crStrWhatAg, std::size_t sztBytesAg);
+// Runs fn; false when an allocation in it failed, so that the caller reports what did not fit.
+template <class Fn>
+bool allocates(Fn&& fnAg) {
+    try {
+        fnAg();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 }  // namespace qo
 
 // The message expression is evaluated only when the check fails.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <new>
 #include <string>
 #include <valarray>
 
@@ -53,57 +52,57 @@ void matrixExponential(TcVqMtrx<T>* pTcVqMtrxAg, StSeriesSpread* pStSpreadAg = n
     // The caller has checked the shape; the view's own fields are deliberately not read.
     const std::size_t sztOrderAt =
         static_cast<std::size_t>(std::sqrt(static_cast<double>(sztCountAt)));
-    // The argument's copy, the power, the previous sum and the product's buffer.
-    const std::size_t sztWorkingBytesAt = 4 * sztCountAt * sizeof(T);
-    bool blAllocatedAt = true;
-    try {
-        std::valarray<T> vlrArgumentAt(rVlrSumAt);
-        const TcVqMtrx<T> clArgumentAt(vlrArgumentAt, sztOrderAt, sztOrderAt);
-
-        rVlrSumAt = T(0);
-        rVlrSumAt[std::slice(0, sztOrderAt, sztOrderAt + 1)] = T(1);
-        TcVqMtrx<T> clSumAt(rVlrSumAt, sztOrderAt, sztOrderAt);
-
-        std::valarray<T> vlrPowerAt(rVlrSumAt);
-        TcVqMtrx<T> clPowerAt(vlrPowerAt, sztOrderAt, sztOrderAt);
-
-        // Holds the previous sum; same length every term, so copying into it never reallocates.
-        std::valarray<T> vlrPreviousAt(T(0), sztCountAt);
-        // Sized now, so that the products allocate nothing after this.
-        std::valarray<T>& rVlrProductAt = vqMatrixKernel::productBuffer<T>();
+    // The argument's copy, the power, the previous sum and the product's buffer, all taken
+    // before the series starts: the products allocate nothing after this.
+    std::valarray<T> vlrArgumentAt;
+    std::valarray<T> vlrPowerAt;
+    std::valarray<T> vlrPreviousAt;  // same length every term, so copying into it never reallocates
+    std::valarray<T>& rVlrProductAt = vqMatrixKernel::productBuffer<T>();
+    const bool blAllocatedAt = qo::allocates([&] {
+        vlrArgumentAt.resize(sztCountAt);
+        vlrPowerAt.resize(sztCountAt);
+        vlrPreviousAt.resize(sztCountAt);
         if (rVlrProductAt.size() != sztCountAt) rVlrProductAt.resize(sztCountAt);
+    });
+    qAssert(blAllocatedAt, qo::outOfMemoryText("the matrix exponential's working matrices",
+                                               4 * sztCountAt * sizeof(T)));
 
-        double dbLargestTermAt = sztCountAt > 0 ? 1.0 : 0.0;  // the identity
-        for (int i = 1; i < 2000; ++i) {
-            clPowerAt *= clArgumentAt;
-            // Complex: divided by (i, 0). The largest magnitude is taken on the way, while the
-            // element is at hand.
-            const T tDivisorAt(static_cast<double>(i));
-            T* const pTPowerAt = &vlrPowerAt[0];
-            for (std::size_t k = 0; k < sztCountAt; ++k) {
-                pTPowerAt[k] /= tDivisorAt;
-                dbLargestTermAt = std::max(dbLargestTermAt, elementMagnitude(pTPowerAt[k]));
-            }
-            vlrPreviousAt = rVlrSumAt;
-            clSumAt += clPowerAt;
-            if (isSameValues(vlrPreviousAt, rVlrSumAt)) {
-                if (pStSpreadAg != nullptr) {
-                    double dbLargestSumAt = 0.0;
-                    for (std::size_t k = 0; k < sztCountAt; ++k) {
-                        // A NaN is no larger; an infinity is, and marks the overflow.
-                        dbLargestSumAt = std::max(dbLargestSumAt, elementMagnitude(rVlrSumAt[k]));
-                    }
-                    pStSpreadAg->m_dbLargestTerm = dbLargestTermAt;
-                    pStSpreadAg->m_dbLargestSum = dbLargestSumAt;
-                }
-                return;
-            }
+    vlrArgumentAt = rVlrSumAt;
+    const TcVqMtrx<T> clArgumentAt(vlrArgumentAt, sztOrderAt, sztOrderAt);
+
+    rVlrSumAt = T(0);
+    rVlrSumAt[std::slice(0, sztOrderAt, sztOrderAt + 1)] = T(1);
+    TcVqMtrx<T> clSumAt(rVlrSumAt, sztOrderAt, sztOrderAt);
+
+    vlrPowerAt = rVlrSumAt;
+    TcVqMtrx<T> clPowerAt(vlrPowerAt, sztOrderAt, sztOrderAt);
+
+    double dbLargestTermAt = sztCountAt > 0 ? 1.0 : 0.0;  // the identity
+    for (int i = 1; i < 2000; ++i) {
+        clPowerAt *= clArgumentAt;
+        // Complex: divided by (i, 0). The largest magnitude is taken on the way, while the
+        // element is at hand.
+        const T tDivisorAt(static_cast<double>(i));
+        T* const pTPowerAt = &vlrPowerAt[0];
+        for (std::size_t k = 0; k < sztCountAt; ++k) {
+            pTPowerAt[k] /= tDivisorAt;
+            dbLargestTermAt = std::max(dbLargestTermAt, elementMagnitude(pTPowerAt[k]));
         }
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
+        vlrPreviousAt = rVlrSumAt;
+        clSumAt += clPowerAt;
+        if (isSameValues(vlrPreviousAt, rVlrSumAt)) {
+            if (pStSpreadAg != nullptr) {
+                double dbLargestSumAt = 0.0;
+                for (std::size_t k = 0; k < sztCountAt; ++k) {
+                    // A NaN is no larger; an infinity is, and marks the overflow.
+                    dbLargestSumAt = std::max(dbLargestSumAt, elementMagnitude(rVlrSumAt[k]));
+                }
+                pStSpreadAg->m_dbLargestTerm = dbLargestTermAt;
+                pStSpreadAg->m_dbLargestSum = dbLargestSumAt;
+            }
+            return;
+        }
     }
-    qAssert(blAllocatedAt,
-            qo::outOfMemoryText("the matrix exponential's working matrices", sztWorkingBytesAt));
     qAssert(false, "Don't converge!.");
 }
 

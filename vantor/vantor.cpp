@@ -4,7 +4,6 @@
 #include "engine/vqMtrx.h"
 
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "vantor/matrixExponential.h"
@@ -32,8 +31,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     // The large allocations report their own size; this is for any other that fails.
-    bool blAllocatedAt = true;
-    try {
+    const bool blAllocatedAt = qo::allocates([&] {
         const std::string strArgumentAt(argv[1]);
 
         ClTerm clTermMtAt("");
@@ -48,9 +46,7 @@ int main(int argc, char* argv[]) {
         clTermMtAt.m_strVarName = "_rs.val";
         clTermMtAt.printTerm(true);
         std::cout << std::endl;
-    } catch (const std::bad_alloc&) {
-        blAllocatedAt = false;
-    }
+    });
     qAssert(blAllocatedAt, "Out of memory: an allocation of unknown size failed.");
     return 0;
 }
