@@ -6,32 +6,20 @@
 
 #include "engine/callText.h"
 #include "engine/items.h"
+#include "engine/textRules.h"
 
 namespace {
 
-bool isCallBlank(char chAg) { return chAg == ' ' || chAg == '\t' || chAg == '\n'; }
-bool isNameStart(char chAg) { return (chAg >= 'A' && chAg <= 'Z') || (chAg >= 'a' && chAg <= 'z'); }
-bool isNameChar(char chAg) {
-    return isNameStart(chAg) || (chAg >= '0' && chAg <= '9') || chAg == '_' || chAg == '.';
-}
-
 // The call name must stand at the front, blanks before it allowed: a name found further on
 // (~3+f(x)) is no call at the front, and cutting its length off the front would run a program
-// on a mangled text. Read as the call-name pattern reads it (a letter, then letters, digits,
-// "_" or ".", directly followed by "("), without running the pattern over the whole rest.
+// on a mangled text.
 bool readCallName(std::string_view& rSvTextAg, std::string& rStrNameAg) {
     size_t sztFromAt = 0;
-    while (sztFromAt < rSvTextAg.size() && isCallBlank(rSvTextAg[sztFromAt])) ++sztFromAt;
-    size_t i = sztFromAt;
-    bool blAtFrontAt = false;
-    if (i < rSvTextAg.size() && isNameStart(rSvTextAg[i])) {
-        ++i;
-        while (i < rSvTextAg.size() && isNameChar(rSvTextAg[i])) ++i;
-        blAtFrontAt = i < rSvTextAg.size() && rSvTextAg[i] == '(';
-    }
-    rStrNameAg = blAtFrontAt ? std::string(rSvTextAg.substr(sztFromAt, i - sztFromAt)) : std::string();
+    while (sztFromAt < rSvTextAg.size() && vqtext::isBlankChar(rSvTextAg[sztFromAt])) ++sztFromAt;
+    const size_t sztNameAt = vqtext::callNameLength(rSvTextAg, sztFromAt);
+    rStrNameAg = std::string(rSvTextAg.substr(sztFromAt, sztNameAt));
     trimBlank(rSvTextAg);
-    return blAtFrontAt;
+    return sztNameAt != 0;
 }
 
 // The text begins with "(": the argument text up to its partner, trimmed, and the text after.

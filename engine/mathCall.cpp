@@ -3,24 +3,9 @@
 #define QO_SOURCE_NAME "vqMtrx"
 #include "engine/vqMtrx.h"
 
-namespace {
+#include "engine/textRules.h"
 
-bool isNameStart(char chAg) { return (chAg >= 'A' && chAg <= 'Z') || (chAg >= 'a' && chAg <= 'z'); }
-bool isNameChar(char chAg) {
-    return isNameStart(chAg) || (chAg >= '0' && chAg <= '9') || chAg == '_' || chAg == '.';
-}
-
-// The length of the call name at the offset, read as the call-name pattern reads it: a letter,
-// then letters, digits, "_" or ".", directly followed by "("; 0 when none stands there. The
-// "(" is no name character, so the longest run is the only candidate.
-size_t callNameLength(std::string_view svAg, size_t sztFromAg) {
-    if (sztFromAg >= svAg.size() || !isNameStart(svAg[sztFromAg])) return 0;
-    size_t i = sztFromAg + 1;
-    while (i < svAg.size() && isNameChar(svAg[i])) ++i;
-    return i < svAg.size() && svAg[i] == '(' ? i - sztFromAg : 0;
-}
-
-}  // namespace
+using vqtext::callNameLength;
 
 void processMathFnctn(ClTerm& rClTermAg, std::string_view& rSvResidualAg) {
     trimBlank(rSvResidualAg);

@@ -29,6 +29,20 @@ inline bool endsWithChar(std::string_view svAg, char chAg) {
     return !svAg.empty() && svAg.back() == chAg && isCharStart(svAg, svAg.size() - 1);
 }
 
+// The length of the call name of "!", "~" and "@" terms at the offset, read as the call-name
+// pattern reads it: an ASCII letter, then letters, digits, "_" or ".", directly followed by
+// "("; 0 when none stands there. The "(" is no name character, so the longest run is the only
+// candidate, and the pattern need not run over the whole rest of the text.
+inline size_t callNameLength(std::string_view svAg, size_t sztFromAg) {
+    const auto isLetter = [](char chAg) { return (chAg >= 'A' && chAg <= 'Z') || (chAg >= 'a' && chAg <= 'z'); };
+    if (sztFromAg >= svAg.size() || !isLetter(svAg[sztFromAg])) return 0;
+    size_t i = sztFromAg + 1;
+    while (i < svAg.size() && (isLetter(svAg[i]) || (svAg[i] >= '0' && svAg[i] <= '9') ||
+                               svAg[i] == '_' || svAg[i] == '.'))
+        ++i;
+    return i < svAg.size() && svAg[i] == '(' ? i - sztFromAg : 0;
+}
+
 inline bool startsWith(const std::string& crStrAg, const char* pchPrefixAg) {
     return crStrAg.compare(0, std::char_traits<char>::length(pchPrefixAg), pchPrefixAg) == 0;
 }
