@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/environment.h"
 #include "support/stubProgram.h"
 #include "support/workDir.h"
 
@@ -28,27 +29,6 @@ size_t countOf(const std::string& crStrTextAg, const std::string& crStrPartAg) {
     return sztCount;
 }
 
-// PATH for the runs of one test; the previous value comes back afterwards.
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& crStrPathAg) {
-        const char* pchOld = std::getenv("PATH");
-        m_blHad = pchOld != nullptr;
-        if (m_blHad) m_strOld = pchOld;
-        setenv("PATH", crStrPathAg.c_str(), 1);
-    }
-    ~ScopedPath() {
-        if (m_blHad) setenv("PATH", m_strOld.c_str(), 1);
-        else unsetenv("PATH");
-    }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
-
-private:
-    bool m_blHad;
-    std::string m_strOld;
-};
-
 }  // namespace
 
 // Installed into a prefix, vantor finds itself beside itself with nothing of the suite on PATH.
@@ -61,7 +41,7 @@ TEST(Calls, InstalledProgramsFindEachOther) {
     ASSERT_TRUE(std::filesystem::exists(strPrefix + "/bin/vantor"));
 
     writeFile("n.val", kNil2);
-    const ScopedPath clPath("/usr/bin:/bin");
+    const ScopedEnvironmentVariable clPath("PATH", "/usr/bin:/bin");
     const ChildOutcome clRun = runProgram(strPrefix + "/bin/vantor", {"~vantor(n)"}, clDir.path());
     EXPECT_FALSE(clRun.blSignaled) << clRun.strStdout;
     EXPECT_EQ(clRun.inExitStatus, 0);
@@ -77,7 +57,7 @@ namespace {
 // A working directory with the stand-in programs, which are also put on the path.
 class CallsThroughVantor : public ::testing::Test {
 protected:
-    CallsThroughVantor() : m_clDir("vq-calls"), m_clPath(m_clDir.path() + ":/usr/bin:/bin") {
+    CallsThroughVantor() : m_clDir("vq-calls"), m_clPath("PATH", m_clDir.path() + ":/usr/bin:/bin") {
         installStubPrograms(m_clDir.path());
         writeFile("n.val", kNil2);
         writeFile("reply.val", "% BaseDoubleMatrix 1,  1\n< 0 >\n");
@@ -87,7 +67,7 @@ protected:
     }
 
     ScopedWorkDir m_clDir;
-    ScopedPath m_clPath;
+    ScopedEnvironmentVariable m_clPath;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/childRun.h"
+#include "support/environment.h"
 #include "support/workDir.h"
 
 namespace {
@@ -52,27 +53,6 @@ std::vector<Example> readExamples(const std::string& crStrPathAg) {
     return vecAt;
 }
 
-// PATH and HOME for the examples; the previous values come back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const std::string& crStrPathAg, const std::string& crStrHomeAg)
-        : m_strPath(std::getenv("PATH") ? std::getenv("PATH") : ""),
-          m_strHome(std::getenv("HOME") ? std::getenv("HOME") : "") {
-        setenv("PATH", crStrPathAg.c_str(), 1);
-        setenv("HOME", crStrHomeAg.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        setenv("PATH", m_strPath.c_str(), 1);
-        setenv("HOME", m_strHome.c_str(), 1);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_strPath;
-    std::string m_strHome;
-};
-
 }  // namespace
 
 TEST(Readme, EveryConsoleExamplePrintsWhatItShows) {
@@ -84,7 +64,8 @@ TEST(Readme, EveryConsoleExamplePrintsWhatItShows) {
         runProgram(VQ_CMAKE_COMMAND, {"--install", VQ_BUILD_DIR, "--prefix", clHomeAt.path() + "/.local"},
                    clHomeAt.path());
     ASSERT_EQ(clInstallAt.inExitStatus, 0) << clInstallAt.strStdout << clInstallAt.strStderr;
-    const ScopedEnvironment clEnvironmentAt(std::string(VQ_BIN_DIR) + ":/usr/bin:/bin", clHomeAt.path());
+    const ScopedEnvironmentVariable clPathAt("PATH", std::string(VQ_BIN_DIR) + ":/usr/bin:/bin");
+    const ScopedEnvironmentVariable clHomeVariableAt("HOME", clHomeAt.path());
 
     for (const Example& crExampleAt : vecExamples) {
         ScopedWorkDir clDirAt("vq-readme");
