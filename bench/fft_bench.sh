@@ -21,7 +21,7 @@ numpy_script=$here/bench/fft_numpy.py
 
 if [ ! -x "$build/bin/vantor" ] || [ ! -x "$build/bin/fft_bench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor fft_bench -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$build" --target vantor fft_bench
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -18,7 +18,7 @@ rounds=${ROUNDS:-5}
 
 if [ ! -x "$build/bin/linalg_bench" ] || [ ! -x "$build/bin/engine_bench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target linalg_bench engine_bench -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$build" --target linalg_bench engine_bench
 fi
 source "$here/bench/benchCommon.sh"
 install_numpy

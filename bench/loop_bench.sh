@@ -21,7 +21,7 @@ jobs=${JOBS:-"sum squares"}
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$build" --target vantor
 fi
 missing=()
 for p in python3 octave; do

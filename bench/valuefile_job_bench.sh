@@ -22,7 +22,7 @@ numpy_script=$here/bench/vantor_numpy.py
 
 if [ ! -x "$vantor" ] || [ ! -x "$phases" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor vantor_phases -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$build" --target vantor vantor_phases
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

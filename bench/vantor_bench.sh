@@ -19,7 +19,7 @@ numpy_script=$here/bench/vantor_numpy.py
 
 if [ ! -x "$vantor" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target vantor -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$build" --target vantor
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,7 +10,7 @@ seconds=${VQ_FUZZ_SECONDS:-20}
 flags="-g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$flags" -DVQ_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target expression_fuzz valueFile_fuzz viewerFile_fuzz commandFile_fuzz -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+cmake --build "$build" --target expression_fuzz valueFile_fuzz viewerFile_fuzz commandFile_fuzz
 
 # An evaluation that a failed check abandons may leak by design.
 export ASAN_OPTIONS=detect_leaks=0

@@ -25,7 +25,7 @@ fi
 build_tree() {
   local dir=$1; shift
   cmake -S "$here" -B "$here/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$here/$dir" -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+  cmake --build "$here/$dir"
 }
 build_tree build -DCMAKE_BUILD_TYPE=Release
 if [ "${VQ_SKIP_ASAN:-0}" != 1 ]; then

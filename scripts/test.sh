@@ -8,9 +8,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== tests, normal build =="
-ctest --test-dir "$here/build" --output-on-failure -j "$CTEST_PARALLEL_LEVEL"
+ctest --test-dir "$here/build" --output-on-failure
 echo "== tests, sanitizer build =="
-ctest --test-dir "$here/build-asan" --output-on-failure -j "$CTEST_PARALLEL_LEVEL"
+ctest --test-dir "$here/build-asan" --output-on-failure
 if [ -x "$here/scripts/fuzz.sh" ]; then
   echo "== fuzzing, bounded =="
   "$here/scripts/fuzz.sh"
